@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sw48230 {
+
+// Upper bounds of what the program reads. No real file comes near them; they
+// keep a wrong file (a device, a disk image renamed) from filling memory.
+inline constexpr std::size_t Language_File_Limit = 4u * 1024u * 1024u;
+inline constexpr std::size_t Xml_File_Limit = 4u * 1024u * 1024u;
+
+// The whole content of a regular file of at most `limit` bytes. Anything
+// else is refused at once with the reason in `error`: a FIFO or a device is
+// never opened in a way that waits for a writer, and a larger file is not
+// read past its limit ("larger than the limit of N bytes").
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t limit,
+                                             std::string& error);
+
+// Whether `file` names a regular file, following symbolic links.
+bool is_regular_file_quietly(const std::filesystem::path& file);
+
+}  // namespace sw48230
