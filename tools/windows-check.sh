@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Cross-builds the core, sw48230-cli and their tests for 64-bit Windows with
-# mingw-w64 and runs the tests under Wine. The screens need Qt for Windows,
-# which Debian does not ship, so they are not part of this check.
+# Cross-builds the whole program for 64-bit Windows with mingw-w64 (the
+# configurator, sw48230-cli and every test), runs the tests under Wine (the
+# screen tests on Qt's offscreen platform), makes the installer and the
+# portable zip, and installs, starts and uninstalls the installer silently
+# under Wine on a virtual display.
 #
 # Usage: tools/windows-check.sh [--compare LINUX_CLI] [BUILD_DIR]
 #   BUILD_DIR defaults to build-windows. With --compare, the Windows tool's
 #   results are then compared byte for byte with those of the Linux tool
 #   LINUX_CLI (tools/compare-cli-windows.py).
 #
-# Everything goes into BUILD_DIR: pugixml and libmodbus built from Debian's
-# source packages of the versions libpugixml-dev and libmodbus-dev have,
-# nlohmann/json's headers from nlohmann-json3-dev, GoogleTest from
-# /usr/src/googletest, and a private Wine prefix; the system's apt
-# configuration is left untouched.
+# Everything but Qt goes into BUILD_DIR: pugixml and libmodbus built from
+# Debian's source packages of the versions libpugixml-dev and libmodbus-dev
+# have, nlohmann/json's headers from nlohmann-json3-dev, GoogleTest from
+# /usr/src/googletest, and private Wine prefixes; the system's apt
+# configuration is left untouched. Qt for Windows is built once per machine
+# into a cache outside the work tree (tools/windows-qt.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -32,7 +35,7 @@ part_done() {
 }
 
 tools/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev python3 autoconf automake libtool pkgconf \
-  libmodbus-dev nlohmann-json3-dev
+  libmodbus-dev nlohmann-json3-dev fonts-dejavu-core nsis xvfb xauth
 mkdir -p "$build"
 part_done "installing packages"
 
@@ -40,32 +43,8 @@ deps=$build/deps
 prefix=$deps/prefix
 jobs=$(nproc)
 
-# Debian's source package NAME=VERSION unpacked into DIR, through a private
-# apt configuration with deb-src entries for the archives the system's apt
-# already uses, updated once per run that needs a source.
 apt_dir=$deps/apt
-apt_updated=
-apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
-debian_source() {
-  local package=$1 dir=$2
-  if [ -z "${apt_updated:-}" ]; then
-    rm -rf "$apt_dir"
-    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    : >"$apt_dir/sources.list"
-    for sources in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$sources" ] && sed 's/^Types: deb$/Types: deb-src/' "$sources" >"$apt_dir/sources.list.d/$(basename "$sources")"
-    done
-    if [ -f /etc/apt/sources.list ]; then
-      sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list >"$apt_dir/sources.list"
-    fi
-    apt-get "${apt_options[@]}" -qq update
-    apt_updated=1
-  fi
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  (cd "$dir" && apt-get "${apt_options[@]}" -qq source "$package" >/dev/null)
-}
+source tools/debian-source.sh
 
 # --- pugixml, the Windows build of Debian's own source ----------------------
 pugixml_version=$(dpkg-query -W -f='${Version}' libpugixml-dev)
@@ -125,6 +104,10 @@ fi
 
 part_done "GoogleTest"
 
+# --- Qt, static, from Debian's source of the host's version -----------------
+qt_prefix=$(tools/windows-qt.sh | tail -n 1)
+part_done "Qt for Windows"
+
 # --- Wine: a private prefix, no dialogs, no downloads of Mono or Gecko ------
 # ctest starts every Windows program through this wrapper.
 wine=$(command -v wine64 || command -v wine)
@@ -144,20 +127,40 @@ trap 'WINEPREFIX="$build/wine-prefix" wineserver --kill 2>/dev/null || true' EXI
 if [ ! -f "$build/wine-prefix/system.reg" ]; then
   "$wine_run" wineboot --init >/dev/null 2>&1
 fi
+# Wine hands no QT_* variable of ours to a Windows program: the screen tests'
+# platform, the fonts its FreeType draws with, and the test log on standard
+# output (with no console Qt would send it to the debugger) are the prefix's.
+for setting in QT_QPA_PLATFORM=offscreen 'QT_QPA_FONTDIR=Z:\usr\share\fonts\truetype\dejavu' \
+  QT_FORCE_STDERR_LOGGING=1; do
+  "$wine_run" reg add 'HKCU\Environment' /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" /f >/dev/null
+done
 
 part_done "Wine prefix"
 
-# --- the program's core and command-line tool, and their tests --------------
-# pkg-config finds only the libraries built for Windows above.
+# --- the whole program and its tests ----------------------------------------
+# pkg-config finds only the libraries built for Windows above; Qt's host
+# tools (moc, uic, rcc) are the host Qt's of the same version.
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
   cmake -S . -B "$build/sw48230" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_FIND_ROOT_PATH="$prefix" -DSW48230_GUI=OFF -DSW48230_BENCHMARKS=OFF \
+  "-DCMAKE_FIND_ROOT_PATH=$prefix;$qt_prefix" -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DSW48230_GUI=ON -DSW48230_BENCHMARKS=OFF \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$wine_run" >/dev/null
 cmake --build "$build/sw48230" -j "$jobs"
 part_done "cross build"
 # The programs under Wine wait more than they compute: twice as many at once.
 ctest --test-dir "$build/sw48230" --output-on-failure --timeout 300 -j "$((jobs * 2))"
 part_done "tests under Wine"
+
+# --- the installer and the portable zip, installed and run under Wine --------
+packages=$(tools/windows-package.sh "$build/sw48230" "$build/package")
+installer=$(echo "$packages" | sed -n 1p)
+portable=$(echo "$packages" | sed -n 2p)
+echo "windows-check: $(basename "$installer") $(du -k "$installer" | cut -f1) KiB," \
+  "$(basename "$portable") $(du -k "$portable" | cut -f1) KiB" >&2
+part_done "installer and zip"
+# A fresh prefix of its own, with Qt's Windows platform on a virtual display.
+xvfb-run -a tools/windows-install-check.sh "$wine" "$build/wine-install" "$installer" "$portable"
+part_done "installing under Wine"
 
 if [ -n "$linux_cli" ]; then
   tools/compare-cli-windows.py "$linux_cli" "$build/sw48230/bin/sw48230-cli.exe" "$wine_run" "$build/compare"

@@ -6,28 +6,41 @@
 //
 // Record layout: "pid <n>\npgid <n>\nargc <n>\n", then per argv entry
 // "<byte count> <bytes>\n", so blanks, quotes and newlines survive as given.
+// Windows has no process group to read back: pgid is 0 there. The arguments
+// are those the C run-time split the command line into, recorded in UTF-8
+// on every system.
 
+#ifdef _WIN32
+#include <process.h>
+
+#include "core/common/windows_api.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(const std::vector<std::string>& arguments) {
   const char* record = std::getenv("FAKE_UPDATER_RECORD");
   if (record == nullptr || *record == '\0') return 2;
   const std::string record_path = record;
 
   {
     std::ofstream out(record_path + ".tmp", std::ios::binary);
-    out << "pid " << ::getpid() << "\npgid " << ::getpgrp() << "\nargc " << argc << "\n";
-    for (int i = 0; i < argc; ++i) {
-      out << std::strlen(argv[i]) << ' ' << argv[i] << '\n';
-    }
+#ifdef _WIN32
+    out << "pid " << ::_getpid() << "\npgid 0\nargc " << arguments.size() << "\n";
+#else
+    out << "pid " << ::getpid() << "\npgid " << ::getpgrp() << "\nargc " << arguments.size() << "\n";
+#endif
+    for (const std::string& argument : arguments) out << argument.size() << ' ' << argument << '\n';
     if (!out) return 3;
   }
   std::filesystem::rename(record_path + ".tmp", record_path);
@@ -39,3 +52,27 @@ int main(int argc, char** argv) {
   const char* exit_code = std::getenv("FAKE_UPDATER_EXIT");
   return exit_code != nullptr ? std::atoi(exit_code) : 0;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+
+// The wide entry point: the narrow one would see the arguments in the
+// system's ANSI code page.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), size, nullptr, nullptr);
+    argument.resize(argument.size() - 1);
+    arguments.push_back(argument);
+  }
+  return run(arguments);
+}
+
+#else
+
+int main(int argc, char** argv) { return run(std::vector<std::string>(argv, argv + argc)); }
+
+#endif

@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -6,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/common/paths.h"
 #include "core/project/project.h"
 #include "fakes.h"
 #include "gui/app/tf_main.h"
@@ -62,8 +64,8 @@ class ProjectDialogsTest : public sw48230::test::ScreenTest {
     QCOMPARE(label_text(window, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
     QCOMPARE(label_text(window, "L_Name_Conf_L2"), QStringLiteral("Plant1"));
     QCOMPARE(window.state().Project_Name, std::string("Plant1"));
-    QCOMPARE(QString::fromStdString(ParGen_Path(window.state().Project_Dir).string()),
-             program.path("PROJECTS/Plant1/ParGen.xml"));
+    QCOMPARE(QString::fromStdString(path_to_utf8(ParGen_Path(window.state().Project_Dir))),
+             program.native("PROJECTS/Plant1/ParGen.xml"));
     QVERIFY(fakes.boxes.errors.isEmpty());
 
     // The dialog keeps nothing between uses.
@@ -117,7 +119,7 @@ class ProjectDialogsTest : public sw48230::test::ScreenTest {
     });
     QCOMPARE(fakes.boxes.errors.size(), 1);
     const QString& error = fakes.boxes.errors[0];
-    for (const QString& part : {test::default_text(496), program.path("PROJECTS"),
+    for (const QString& part : {test::default_text(496), program.native("PROJECTS"),
                                 QString::fromStdString(std::generic_category().message(EEXIST))}) {
       QVERIFY2(error.contains(part), qPrintable(part + " not in: " + error));
     }
@@ -132,15 +134,19 @@ class ProjectDialogsTest : public sw48230::test::ScreenTest {
     test::FakeServices fakes;
     TFMain window(fakes.services(), program.fs_path());
     window.show();
-    QVERIFY(!window.state().project_open());  // on a case-sensitive system the folder is PLANT1
+    // A file system that ignores case (Windows) opens PLANT1 for Plant1; a
+    // case-sensitive one opens nothing.
+    const bool names_ignore_case = QFileInfo::exists(program.path("PROJECTS/Plant1"));
+    QCOMPARE(window.state().project_open(), names_ignore_case);
 
-    // No project open: the first entry is preselected.
-    run_dialog(window, "Btn_Open", [](QDialog* dialog) {
+    // The open project is preselected, found ignoring case; with none open,
+    // the first entry.
+    run_dialog(window, "Btn_Open", [&](QDialog* dialog) {
       QCOMPARE(list_items(dialog), (QStringList{"alpha", "beta", "PLANT1"}));
-      QCOMPARE(test::find<QListWidget>(dialog, "ListBox1")->currentRow(), 0);
+      QCOMPARE(test::find<QListWidget>(dialog, "ListBox1")->currentRow(), names_ignore_case ? 2 : 0);
       click(dialog, "Btn_Cancel");
     });
-    QVERIFY(!window.state().project_open());
+    QCOMPARE(window.state().project_open(), names_ignore_case);
 
     run_dialog(window, "Btn_Open", [](QDialog* dialog) {
       auto* list = test::find<QListWidget>(dialog, "ListBox1");

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <system_error>
 
 #include "core/common/paths.h"
 #include "gui/app/tf_main.h"
@@ -19,6 +20,14 @@ namespace sw48230::test {
 // gap, not a fault of the screen.
 void ScreenTest::init() {
   QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support )")));
+}
+
+QStringList folder_in_place_reasons() {
+  QStringList reasons;
+  for (const std::errc reason : {std::errc::is_a_directory, std::errc::permission_denied}) {
+    reasons.append(QString::fromStdString(std::make_error_code(reason).message()));
+  }
+  return reasons;
 }
 
 void write_fixture(const QString& path, const QByteArray& bytes) {
@@ -35,6 +44,8 @@ ProgramDir::ProgramDir(const QString& folder) : program_(folder.isEmpty() ? root
 QString ProgramDir::path(const QString& name) const {
   return name.isEmpty() ? program_ : QDir(program_).filePath(name);
 }
+
+QString ProgramDir::native(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
 
 std::filesystem::path ProgramDir::fs_path() const { return path_from_utf8(program_.toStdString()); }
 

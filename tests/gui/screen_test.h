@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,11 @@ class ScreenTest : public QObject {
   void init();
 };
 
+// The system's reasons when a folder stands where a file is to be written.
+// Their wording is the system's own: "Is a directory" on Linux, "Permission
+// denied" on Windows.
+QStringList folder_in_place_reasons();
+
 // Writes a fixture file whole; a file that cannot be written fails the
 // running test instead of leaving it to test something else.
 void write_fixture(const QString& path, const QByteArray& bytes);
@@ -48,6 +54,9 @@ class ProgramDir {
 
   // The program directory, or a file or folder in it.
   QString path(const QString& name = QString()) const;
+  // The same as the program shows it and hands it on: with the system's own
+  // separators.
+  QString native(const QString& name = QString()) const;
   std::filesystem::path fs_path() const;
   // The temporary folder that holds the program directory.
   const QTemporaryDir& root() const { return root_; }

@@ -1,5 +1,9 @@
+#ifdef _WIN32
+#include "core/common/windows_api.h"
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,13 +75,36 @@ Record read_record(const QString& path) {
   return record;
 }
 
+#ifdef _WIN32
+
+bool process_gone(qint64 pid) {
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return true;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+void kill_process(qint64 pid) {
+  const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return;
+  TerminateProcess(process, 1);
+  CloseHandle(process);
+}
+
+#else
+
 bool process_gone(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH; }
+
+void kill_process(qint64 pid) { ::kill(static_cast<pid_t>(pid), SIGKILL); }
+
+#endif
 
 // Kills a fake updater left behind by a failed check.
 struct KillOnExit {
   qint64 pid = -1;
   ~KillOnExit() {
-    if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    if (pid > 0) kill_process(pid);
   }
 };
 
@@ -92,8 +119,18 @@ class CountingWidget final : public QWidget {
   }
 };
 
+#ifndef _WIN32
 volatile std::sig_atomic_t previous_handler_calls = 0;
 void previous_handler(int) { previous_handler_calls = previous_handler_calls + 1; }
+#endif
+
+// The system's text for a reason a program could not start.
+QString posix_reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
+#ifdef _WIN32
+QString windows_reason(DWORD error) {
+  return QString::fromStdString(std::system_category().message(static_cast<int>(error)));
+}
+#endif
 
 }  // namespace
 
@@ -158,10 +195,13 @@ class StartProgramTest : public sw48230::test::ScreenTest {
     QVERIFY(run == ProgramRun{});
     const Record record = read_record(record_);
     QVERIFY(record.valid);
-    QCOMPARE(record.argv.value(0), QFile::encodeName(kFakeUpdater));
+    // The program's own name as the system hands it on: with its separators.
+    QCOMPARE(record.argv.value(0), QDir::toNativeSeparators(kFakeUpdater).toUtf8());
     QCOMPARE(record.argv.mid(1), expected);
+#ifndef _WIN32
     // A group of its own: a Ctrl+C at the terminal must not reach the updater.
     QCOMPARE(record.pgid, record.pid);
+#endif
   }
 
   void waits_until_the_program_ends_and_gives_its_exit_code_data() {
@@ -210,23 +250,36 @@ class StartProgramTest : public sw48230::test::ScreenTest {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("executable");
-    QTest::addColumn<int>("reason");
-    QTest::newRow("missing") << dir_.filePath(QStringLiteral("no_such_updater")) << QByteArray() << false << ENOENT;
-    QTest::newRow("empty path") << QString() << QByteArray() << false << ENOENT;
-    QTest::newRow("folder") << dir_.path() << QByteArray() << false << EACCES;
+    QTest::addColumn<QString>("reason");
+#ifdef _WIN32
+    QTest::newRow("missing") << dir_.filePath(QStringLiteral("no_such_updater.exe")) << QByteArray() << false
+                             << windows_reason(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("empty path") << QString() << QByteArray() << false << posix_reason(ENOENT);
+    // Windows refuses a folder with "Access denied", Wine with "Invalid handle":
+    // any reason of the system's will do.
+    QTest::newRow("folder") << dir_.path() << QByteArray() << false << QString();
+    // Windows runs what its loader can read, whatever the name or the marks.
+    QTest::newRow("no format") << dir_.filePath(QStringLiteral("garbage.exe")) << QByteArray("touch started\n") << true
+                               << windows_reason(ERROR_BAD_EXE_FORMAT);
+#else
+    QTest::newRow("missing") << dir_.filePath(QStringLiteral("no_such_updater")) << QByteArray() << false
+                             << posix_reason(ENOENT);
+    QTest::newRow("empty path") << QString() << QByteArray() << false << posix_reason(ENOENT);
+    QTest::newRow("folder") << dir_.path() << QByteArray() << false << posix_reason(EACCES);
     // Root may read any file but still runs only what is marked executable.
     QTest::newRow("not executable") << dir_.filePath(QStringLiteral("plain.bin")) << QByteArray("data") << false
-                                    << EACCES;
+                                    << posix_reason(EACCES);
     // Without a shell, a file that is neither a binary nor a script is not run.
     QTest::newRow("no format") << dir_.filePath(QStringLiteral("garbage.bin")) << QByteArray("touch started\n") << true
-                               << ENOEXEC;
+                               << posix_reason(ENOEXEC);
+#endif
   }
 
   void returns_at_once_when_the_program_cannot_start() {
     QFETCH(QString, program);
     QFETCH(QByteArray, content);
     QFETCH(bool, executable);
-    QFETCH(int, reason);
+    QFETCH(QString, reason);
     if (!content.isEmpty()) {
       QFile file(program);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -245,7 +298,11 @@ class StartProgramTest : public sw48230::test::ScreenTest {
     QVERIFY(QDir::setCurrent(before));
     QVERIFY(clock.elapsed() < 30000);
     QCOMPARE(int(run.end), int(ProgramEnd::Not_Started));
-    QCOMPARE(QString::fromStdString(run.reason), QString::fromStdString(std::generic_category().message(reason)));
+    if (reason.isEmpty()) {
+      QVERIFY(!run.reason.empty());
+    } else {
+      QCOMPARE(QString::fromStdString(run.reason), reason);
+    }
     QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("started"))));
   }
 
@@ -333,6 +390,7 @@ class StartProgramTest : public sw48230::test::ScreenTest {
     cleanup.pid = -1;
   }
 
+#ifndef _WIN32
   void a_termination_signal_is_reported_on_the_qt_thread_data() {
     QTest::addColumn<int>("signal_number");
     QTest::newRow("SIGINT") << SIGINT;
@@ -361,6 +419,7 @@ class StartProgramTest : public sw48230::test::ScreenTest {
     QCOMPARE(int(previous_handler_calls), 1);
     ::sigaction(signal_number, &saved, nullptr);
   }
+#endif
 };
 
 }  // namespace sw48230

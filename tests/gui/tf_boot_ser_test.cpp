@@ -68,11 +68,15 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
       QVERIFY(on_page(dialog, 2));
       click(dialog, "Btn_Update");
     });
-    const QString expected = QStringLiteral("\\\\.\\COM3 FW FR PW PR \"") + f.path("MASTER/sim48230.sim") +
-                             QStringLiteral("\" \"") + f.path("PROJECTS/Plant1/bin/") + QStringLiteral("\"");
+    // Quoted by the Windows rules: a backslash before the closing quote is
+    // doubled, so the image folder ends in bin\\" on Windows.
+    QString image_folder = f.native("PROJECTS/Plant1/bin/");
+    if (image_folder.endsWith('\\')) image_folder += '\\';
+    const QString expected = QStringLiteral("\\\\.\\COM3 FW FR PW PR \"") + f.native("MASTER/sim48230.sim") +
+                             QStringLiteral("\" \"") + image_folder + QStringLiteral("\"");
     QCOMPARE(f.fakes.programs.calls.size(), std::size_t{2});
     for (const auto& call : f.fakes.programs.calls) {
-      QCOMPARE(call.program, f.path("Ser_48230_Update.exe"));
+      QCOMPARE(call.program, f.native("Ser_48230_Update.exe"));
       QCOMPARE(call.arguments, expected);
       QVERIFY(!call.hidden);
     }
@@ -202,8 +206,8 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
     // The record lists each argument as "<length> <bytes>".
     QByteArray expected;
     for (const QString& argument :
-         {f.path("Ser_48230_Update.exe"), QStringLiteral(R"(\\.\COM3)"), QStringLiteral("FW"), QStringLiteral("FR"),
-          QStringLiteral("PW"), QStringLiteral("PR"), f.path("MASTER/sim48230.sim"), f.path("PROJECTS/Plant1/bin/")}) {
+         {f.native("Ser_48230_Update.exe"), QStringLiteral(R"(\\.\COM3)"), QStringLiteral("FW"), QStringLiteral("FR"),
+          QStringLiteral("PW"), QStringLiteral("PR"), f.native("MASTER/sim48230.sim"), f.native("PROJECTS/Plant1/bin/")}) {
       const QByteArray bytes = argument.toUtf8();
       expected += QByteArray::number(bytes.size()) + ' ' + bytes + '\n';
     }

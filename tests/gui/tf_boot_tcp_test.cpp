@@ -241,15 +241,15 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
     });
     QCOMPARE(starter.calls.size(), 2);
     for (const auto& call : starter.calls) {
-      QCOMPARE(call.program, f.path("Ethernet_Update.exe"));
+      QCOMPARE(call.program, f.native("Ethernet_Update.exe"));
       QVERIFY(call.arguments.isEmpty());
       QVERIFY(!call.hidden);
       QVERIFY(call.xml.startsWith("<Ethernet_Update><Version>1000</Version>"));
       QVERIFY(call.xml.contains("<IP_Address_Dev>10.1.2.3</IP_Address_Dev>"));
     }
     // Configuration only, then both with the configuration not read back.
-    const QByteArray image = "<Ope_FileName>" + f.path("PROJECTS/Plant1/bin/bank2.bin").toUtf8() + "</Ope_FileName>";
-    const QByteArray firmware = "<Ope_FileName>" + f.path("MASTER/sim48230K.sim").toUtf8() + "</Ope_FileName>";
+    const QByteArray image = "<Ope_FileName>" + f.native("PROJECTS/Plant1/bin/bank2.bin").toUtf8() + "</Ope_FileName>";
+    const QByteArray firmware = "<Ope_FileName>" + f.native("MASTER/sim48230K.sim").toUtf8() + "</Ope_FileName>";
     QCOMPARE(starter.calls[0].xml.count("<Operation>"), 1);
     QVERIFY(starter.calls[0].xml.contains(image));
     QCOMPARE(starter.calls[1].xml.count("<Operation>"), 2);
@@ -274,8 +274,8 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
     QCOMPARE(f.fakes.boxes.errors.size(), 1);
     // The path, then the failure's own text, which names the file too.
     const QString& error = f.fakes.boxes.errors[0];
-    QVERIFY2(error.startsWith(f.path("Ethernet_Update.xml") + QStringLiteral("\n")), qPrintable(error));
-    QVERIFY2(error.contains(f.path("Ethernet_Update.xml") + QStringLiteral(" cannot be written: ")), qPrintable(error));
+    QVERIFY2(error.startsWith(f.native("Ethernet_Update.xml") + QStringLiteral("\n")), qPrintable(error));
+    QVERIFY2(error.contains(f.native("Ethernet_Update.xml") + QStringLiteral(" cannot be written: ")), qPrintable(error));
     QVERIFY(f.fakes.programs.calls.empty());
   }
 

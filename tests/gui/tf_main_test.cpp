@@ -165,9 +165,11 @@ class TFMainTest : public sw48230::test::ScreenTest {
     window.show();
     const QByteArray said = capture_standard_error(program.path("stderr.txt"), [&] { QVERIFY(window.close()); });
     QVERIFY(!window.isVisible());
-    QCOMPARE(said, (default_text(495) + " " + program.path("Velstrom.xml") + ": " +
-                    QString::fromStdString(std::generic_category().message(EISDIR)) + "\n")
-                       .toUtf8());
+    // One line: what was lost, in which file, and the system's reason.
+    const QString line = QString::fromUtf8(said);
+    const QString lost = default_text(495) + " " + program.native("Velstrom.xml") + ": ";
+    QVERIFY2(line.startsWith(lost) && line.endsWith('\n') && line.count('\n') == 1, qPrintable(line));
+    QVERIFY2(test::folder_in_place_reasons().contains(line.mid(lost.size()).trimmed()), qPrintable(line));
     QVERIFY(fakes.boxes.warnings.isEmpty());
     QVERIFY(QFileInfo(program.path("Velstrom.xml")).isDir());
     QCOMPARE(QDir(program.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stderr.txt"});
@@ -190,10 +192,9 @@ class TFMainTest : public sw48230::test::ScreenTest {
     // What was lost, in which file, and why.
     QCOMPARE(fakes.boxes.warnings.size(), 1);
     const QString& warning = fakes.boxes.warnings[0];
-    for (const QString& part : {default_text(495), program.path("Velstrom.xml"),
-                                QString::fromStdString(std::generic_category().message(EISDIR))}) {
-      QVERIFY2(warning.contains(part), qPrintable(part + " not in: " + warning));
-    }
+    const QString lost = default_text(495) + " " + program.native("Velstrom.xml") + ": ";
+    QVERIFY2(warning.startsWith(lost), qPrintable(warning));
+    QVERIFY2(test::folder_in_place_reasons().contains(warning.mid(lost.size())), qPrintable(warning));
     QVERIFY(window.isVisible());
   }
 

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -218,7 +219,8 @@ class TFParGenTest : public sw48230::test::ScreenTest {
     f.write_pargen("<GeneralParameter><Device_Type>1</GeneralParameter>");
     f.open_settings([&](QDialog* dialog) {
       QTRY_COMPARE(f.fakes.boxes.errors.size(), 1);
-      QVERIFY2(f.fakes.boxes.errors[0].startsWith(f.pargen() + "\n"), qPrintable(f.fakes.boxes.errors[0]));
+      QVERIFY2(f.fakes.boxes.errors[0].startsWith(QDir::toNativeSeparators(f.pargen()) + "\n"),
+               qPrintable(f.fakes.boxes.errors[0]));
       QVERIFY2(f.fakes.boxes.errors[0].contains("ParGen.xml cannot be read: "), qPrintable(f.fakes.boxes.errors[0]));
       QCOMPARE(find<QComboBox>(dialog, "CB_Select_Device")->currentIndex(), 0);
 
@@ -231,7 +233,8 @@ class TFParGenTest : public sw48230::test::ScreenTest {
       QCOMPARE(find<QLineEdit>(dialog, "E_IP1_Modbus_TCP_Master")->text(), QStringLiteral("172"));
     });
     QCOMPARE(f.fakes.boxes.errors.size(), 2);
-    QVERIFY2(f.fakes.boxes.errors[1].startsWith(f.pargen() + "\n"), qPrintable(f.fakes.boxes.errors[1]));
+    QVERIFY2(f.fakes.boxes.errors[1].startsWith(QDir::toNativeSeparators(f.pargen()) + "\n"),
+             qPrintable(f.fakes.boxes.errors[1]));
     QVERIFY2(f.fakes.boxes.errors[1].contains(" cannot be written: "), qPrintable(f.fakes.boxes.errors[1]));
   }
 

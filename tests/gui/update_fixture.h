@@ -31,6 +31,7 @@ struct UpdateFixture : ProgramFixture {
   }
 
   QString path(const QString& name) const { return program.path(name); }
+  QString native(const QString& name) const { return program.native(name); }
 
   void write(const QString& name, const QByteArray& bytes) const { program.write(name, bytes); }
 
@@ -73,6 +74,16 @@ inline bool shown(QDialog* dialog, const char* name) { return find(dialog, name)
 
 #ifdef FAKE_UPDATER_PATH
 
+// The system's reason for a program that is not there.
+inline QString missing_program_reason() {
+#ifdef _WIN32
+  constexpr int file_not_found = 2;  // ERROR_FILE_NOT_FOUND
+  return QString::fromStdString(std::system_category().message(file_not_found));
+#else
+  return QString::fromStdString(std::generic_category().message(ENOENT));
+#endif
+}
+
 // The ways an updater run can end that the user must hear about, each played
 // by the fake updater placed in the program folder under the updater's name.
 inline void updater_outcomes_data() {
@@ -85,7 +96,7 @@ inline void updater_outcomes_data() {
   QTest::addColumn<QString>("last_line");  // after the program's full path
   QTest::newRow("ends with code 0") << true << 0 << 0 << 60000 << QString() << QString() << QString();
   QTest::newRow("missing") << false << 0 << 0 << 60000 << QStringLiteral("error") << default_text(492)
-                           << QString::fromStdString(std::generic_category().message(ENOENT));
+                           << missing_program_reason();
   QTest::newRow("exits with code 3") << true << 3 << 0 << 60000 << QStringLiteral("warning") << default_text(493) + " 3"
                                      << QString();
   QTest::newRow("outlives the limit") << true << 0 << 4000 << 400 << QStringLiteral("warning") << default_text(494)
@@ -105,9 +116,9 @@ inline void check_updater_outcome(const char* screen, const QString& updater_nam
   QFETCH(QString, box);
   QFETCH(QString, first_line);
   QFETCH(QString, last_line);
-  const QString updater = f.path(updater_name);
+  const QString updater = f.native(updater_name);
   const QString record = f.program.root().filePath(QStringLiteral("record"));
-  if (present) QVERIFY(QFile::copy(QStringLiteral(FAKE_UPDATER_PATH), updater));
+  if (present) QVERIFY(QFile::copy(QStringLiteral(FAKE_UPDATER_PATH), f.path(updater_name)));
   qputenv("FAKE_UPDATER_RECORD", QFile::encodeName(record));
   qputenv("FAKE_UPDATER_SLEEP_MS", QByteArray::number(sleep_ms));
   qputenv("FAKE_UPDATER_EXIT", QByteArray::number(exit_code));
@@ -139,6 +150,10 @@ inline void check_updater_outcome(const char* screen, const QString& updater_nam
   } else if (present) {
     QVERIFY(QFileInfo::exists(record + QStringLiteral(".done")));
   }
+  // Windows keeps a running program's file: the test's folder can go only
+  // once the updater has ended.
+  const QString copied = f.path(updater_name);
+  if (present) QTRY_VERIFY_WITH_TIMEOUT(QFile::remove(copied) || !QFileInfo::exists(copied), 20000);
 }
 
 #endif
