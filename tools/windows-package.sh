@@ -17,7 +17,8 @@ source_dir=$PWD
 build=$(realpath "$1")
 out=$(realpath -m "$2")
 
-tools/install-deps.sh nsis
+# Its standard output is the two paths alone.
+tools/install-deps.sh nsis >&2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 # The resources' form of the version: 2.007 -> 2.7.0.0.
 file_version=$(echo "$version" | awk -F. '{ printf "%d.%d.0.0", $1, $2 }')
