@@ -119,10 +119,12 @@ export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,
 exec "$wine" "\$@"
 WRAPPER
 chmod +x "$wine_run"
-# One Wine server for all the test programs instead of one per program; it
-# may be running already from an earlier check.
+# One Wine server for all the test programs instead of one per program, kept
+# until this check ends: a server that quits when idle (the installer steps
+# below use their own prefix) races the next program that connects, which
+# then fails with "wine client error". It may be running from an earlier check.
 mkdir -p "$build/wine-prefix"
-WINEPREFIX="$build/wine-prefix" wineserver --persistent=30 2>/dev/null || true
+WINEPREFIX="$build/wine-prefix" wineserver --persistent 2>/dev/null || true
 trap 'WINEPREFIX="$build/wine-prefix" wineserver --kill 2>/dev/null || true' EXIT
 if [ ! -f "$build/wine-prefix/system.reg" ]; then
   "$wine_run" wineboot --init >/dev/null 2>&1
