@@ -46,6 +46,14 @@ struct Command {
 Parsed<std::optional<std::filesystem::path>> project_folder_argument(const std::vector<std::string>& args,
                                                                      std::ostream& err);
 
+// The arguments of a command that takes an optional --json and exactly
+// `count` inputs; `needed` is the usage error when fewer are given.
+struct JsonAndInputs {
+  bool json = false;
+  std::vector<std::string> inputs;
+};
+Parsed<JsonAndInputs> json_and_inputs(const std::vector<std::string>& args, std::size_t count, const char* needed);
+
 // Flushes `out` and gives `code`, or Exit_Failure with a message on `err`
 // when the output could not be written (a full disk, a closed pipe): a
 // script must not take a cut-off report for a whole one.
@@ -60,5 +68,8 @@ CommandExit run_install_languages(const std::vector<std::string>& args, std::ost
 CommandExit run_probe(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 CommandExit run_export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 CommandExit run_import(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+CommandExit run_diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+CommandExit run_history(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+CommandExit run_restore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace sw48230::cli

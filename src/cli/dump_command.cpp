@@ -10,21 +10,10 @@
 namespace sw48230::cli {
 
 CommandExit run_dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  bool json = false;
-  const std::string* file = nullptr;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
-      if (json) return UsageError{"--json given twice"};
-      json = true;
-    } else if (arg.size() > 1 && arg.front() == '-') {
-      return UsageError{"unknown option \"" + arg + "\""};
-    } else if (file != nullptr) {
-      return UsageError{"unexpected argument \"" + arg + "\""};
-    } else {
-      file = &arg;
-    }
-  }
-  if (file == nullptr) return UsageError{"an image file is needed"};
+  const Parsed<JsonAndInputs> parsed = json_and_inputs(args, 1, "an image file is needed");
+  if (!parsed) return parsed.failure();
+  const bool json = parsed->json;
+  const std::string* file = &parsed->inputs.front();
 
   const Result<Bytes> bytes = Read_Image_File(path_from_utf8(*file));
   if (!bytes) {

@@ -47,6 +47,13 @@ constexpr Command Commands[] = {
      "write the read (var.xml) or write (var2.xml) request table as CSV to FILE, or to standard output", run_export},
     {"import", "PROJECT_DIR --table read|write FILE",
      "replace the read or write request table by the CSV FILE when every line passes the table's checks", run_import},
+    {"diff", "[--json] A B",
+     "compare the images of A and B (project folders or image files): exit 0 when the same, 1 when they differ",
+     run_diff},
+    {"history", "PROJECT_DIR [FILE]",
+     "list the kept earlier versions of the project's files (or of FILE), each with what it changed", run_history},
+    {"restore", "PROJECT_DIR VERSION",
+     "make VERSION the current file again, keeping the current file in the history first", run_restore},
 };
 
 void print_usage(std::ostream& out) {

@@ -1,4 +1,5 @@
 // export and import: a request table to and from CSV for spreadsheets.
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -107,7 +108,7 @@ CommandExit run_import(const std::vector<std::string>& args, std::ostream& out, 
     err << "sw48230-cli: " << *arguments->file << ": nothing imported, " << kind.file_name << " is unchanged\n";
     return Exit_Failure;
   }
-  if (const auto failure = Save_Table(arguments->project, kind, imported.table)) {
+  if (const auto failure = Save_Table(arguments->project, kind, imported.table, std::chrono::system_clock::now())) {
     err << "sw48230-cli: " << kind.file_name << ": cannot be written: " << failure->reason << '\n';
     return Exit_Failure;
   }

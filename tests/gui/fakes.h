@@ -36,10 +36,21 @@ class FakeMessageBoxes final : public MessageBoxes {
     answers.pop_front();
     return answer;
   }
+  // Reviews answer from their own queue, Start when it is empty: most tests
+  // are about what follows.
+  bool review(QWidget*, const QString& text) override {
+    reviews.append(text);
+    if (review_answers.empty()) return true;
+    const bool answer = review_answers.front();
+    review_answers.pop_front();
+    return answer;
+  }
   QStringList errors;
   QStringList warnings;
   QStringList questions;
   std::deque<bool> answers;
+  QStringList reviews;
+  std::deque<bool> review_answers;
 };
 
 class FakeProgramStarter final : public ProgramStarter {

@@ -70,7 +70,7 @@ class KeyboardTest : public sw48230::test::ScreenTest {
     QTest::newRow("main window") << QByteArray("0") << QByteArray() << QByteArray() << 0 << 0
                                  << QStringList{"Btn_Info",      "Btn_Opz",     "Btn_Close",       "Btn_New",
                                                 "Btn_Open",      "Btn_Prm_Gen", "Btn_COB_Request", "Btn_COB_Setting",
-                                                "Btn_CreateBin", "L_Norvane"};
+                                                "Btn_CreateBin", "Btn_History", "L_Norvane"};
     QTest::newRow("about") << QByteArray("0") << QByteArray("Btn_Info") << QByteArray() << 0 << 0
                            << QStringList{"Label4", "Btn_OK"};
     QTest::newRow("new project") << QByteArray("0") << QByteArray("Btn_New") << QByteArray() << 0 << 0

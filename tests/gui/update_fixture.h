@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +12,12 @@
 #include <initializer_list>
 #include <system_error>
 
+#include "core/common/clock.h"
+#include "core/update/program_run.h"
 #include "gui/app/tf_main.h"
 #include "platform/program_starter.h"
 #include "screen_test.h"
+#include "support/sample_images.h"
 
 namespace sw48230::test {
 
@@ -35,10 +40,22 @@ struct UpdateFixture : ProgramFixture {
 
   void write(const QString& name, const QByteArray& bytes) const { program.write(name, bytes); }
 
+  static QByteArray sample_image_bytes(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  }
+
   // Shows the update screen as Update Device does after its build and lets
   // `act` drive it;
   // fails unless `screen` came up.
+  // The image is a sample unless the test wrote one of its own.
   void open_update(const char* screen, const std::function<void(QDialog*)>& act) {
+    const bool ethernet = QString::fromLatin1(screen) == QStringLiteral("TFBootTCP");
+    const QString image =
+        ethernet ? QStringLiteral("PROJECTS/Plant1/bin/bank2.bin") : QStringLiteral("PROJECTS/Plant1/bin/bank.bin");
+    if (!QFileInfo::exists(path(image))) {
+      QDir().mkpath(path(QStringLiteral("PROJECTS/Plant1/bin")));
+      write(image, ethernet ? sample_image_bytes(Serialize_Bank2(sample_bank2())) : sample_image_bytes(sample_bank()));
+    }
     bool shown = false;
     when_dialog_shown([&](QDialog* dialog) {
       shown = true;
@@ -46,7 +63,6 @@ struct UpdateFixture : ProgramFixture {
       act(dialog);
       if (dialog->isVisible()) dialog->reject();  // never leave a test hanging
     });
-    const bool ethernet = QString::fromLatin1(screen) == QStringLiteral("TFBootTCP");
     window->Show_Update_Screen(ethernet ? ImageKind::Bank2 : ImageKind::Bank);
     QVERIFY(shown);
   }
@@ -71,6 +87,266 @@ inline void expect_texts(QDialog* dialog, std::initializer_list<ControlTexts> co
 }
 
 inline bool shown(QDialog* dialog, const char* name) { return find(dialog, name)->isVisibleTo(dialog); }
+
+// A clock at the time of day the test sets, so that what is stamped with it
+// can be checked; its waits pass at once.
+class TimeOfDayClock final : public Clock {
+ public:
+  std::chrono::milliseconds now() const override { return now_; }
+  bool pause(std::chrono::milliseconds duration) override {
+    now_ += duration;
+    return true;
+  }
+  WallTime wall_time() const override { return time; }
+
+  WallTime time;
+
+ private:
+  std::chrono::milliseconds now_{0};
+};
+
+// 09:00 UTC on 14 March 2026 and the days after it.
+inline WallTime day_at_nine(int day) {
+  using namespace std::chrono;
+  return sys_days{year{2026} / March / 14} + days{day} + hours{9};
+}
+
+// A time as the user reads it: local, to the second.
+inline QString local_time_text(WallTime time) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+  return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// An update screen that hands the project's image over to its updater, as
+// the hand-over tests drive it.
+struct HandoverScreen {
+  const char* screen;  // the dialog's object name
+  QByteArray device_type;
+  QString updater;  // the updater's file name
+  QString image;    // the image it is given, in the project's bin folder
+  QByteArray sample;
+  QString summary;  // the review's lines on `sample` when there is nothing to compare with
+  QByteArray changed;  // `sample` with a setting and a request changed
+  QString changes;     // the review's lines on `changed` against `sample`
+  std::function<void(QDialog*)> to_options;  // from the first page to the one with Update
+};
+
+// The project open on a clock of the test's, with every way to the options
+// page open: a serial port and a device that answers the ping.
+struct HandoverFixture : UpdateFixture {
+  explicit HandoverFixture(HandoverScreen s) : UpdateFixture(s.device_type, "127.0.0.1"), screen(std::move(s)) {
+    fakes.serial_ports.ports = {{"COM3", R"(\\.\COM3)"}};
+    fakes.echo.answer = EchoReply::With_Data;
+    const Services services = fakes.services();
+    start(Services{services.boxes, services.programs, services.browser, services.http, services.serial_ports,
+                   services.echo, clock, services.prober, services.files});
+    write_image(screen.sample);
+  }
+
+  QString image_path() const { return QStringLiteral("PROJECTS/Plant1/bin/") + screen.image; }
+  void write_image(const QByteArray& bytes) const { write(image_path(), bytes); }
+
+  // One update at `time`; `adjust` acts on the options page first.
+  void update(WallTime time, const std::function<void(QDialog*)>& adjust = {}) {
+    clock.time = time;
+    open_update(screen.screen, [&](QDialog* dialog) {
+      screen.to_options(dialog);
+      QVERIFY(shown(dialog, "Btn_Update"));
+      if (adjust) adjust(dialog);
+      click(dialog, "Btn_Update");
+    });
+  }
+
+  QString handed_over(const QString& name = QString()) const {
+    return path(QStringLiteral("PROJECTS/Plant1/handed_over/") + name);
+  }
+  QStringList handed_over_entries() const {
+    return QDir(handed_over()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  }
+  // The record of an image handed over at `time` to this screen's updater.
+  QByteArray record(const char* stamp) const {
+    return "<Handed_Over><File>" + screen.image.toUtf8() + "</File><Time>" + stamp + "</Time><Updater>" +
+           screen.updater.toUtf8() + "</Updater></Handed_Over>";
+  }
+  // The first line of a review against the image handed over at `time`.
+  QString against(WallTime time) const {
+    return default_text(640).arg(local_time_text(time), screen.updater);
+  }
+
+  TimeOfDayClock clock;
+  HandoverScreen screen;
+};
+
+// The folder holds the image as handed over at 09:00 on 14 March and a
+// record naming it: nothing else would be compared with the next update.
+inline void expect_kept(const HandoverFixture& f, const QByteArray& image, const char* stamp) {
+  QCOMPARE(f.handed_over_entries(), (QStringList{f.screen.image, QStringLiteral("handed_over.xml")}));
+  QCOMPARE(f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/") + f.screen.image), image);
+  const QByteArray record = f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml"));
+  QVERIFY2(record.contains(f.record(stamp)), record.constData());
+}
+
+// What the project's handed_over folder held before the first update of
+// the test; the record's "IMAGE" stands for the screen's image file name.
+inline void earlier_handover_data() {
+  QTest::addColumn<QByteArray>("record");  // none when null
+  QTest::addColumn<QByteArray>("image");   // none when null
+  QTest::addColumn<QString>("first_line");
+  const QByteArray good = "<Handed_Over><File>IMAGE</File><Time>20250101T120000.000Z</Time>"
+                          "<Updater>Old.exe</Updater></Handed_Over>";
+  const QString unreadable = default_text(645).section(QStringLiteral("%1"), 0, 0);
+  QTest::newRow("none") << QByteArray() << QByteArray() << default_text(641);
+  QTest::newRow("record is not XML") << QByteArray("<Handed_Over><File>") << QByteArray() << unreadable;
+  QTest::newRow("record names no time")
+      << QByteArray("<Handed_Over><File>IMAGE</File><Updater>Old.exe</Updater></Handed_Over>") << QByteArray("x")
+      << unreadable;
+  QTest::newRow("record names another file")
+      << QByteArray(good).replace("IMAGE", "bank3.bin") << QByteArray("x") << unreadable;
+  QTest::newRow("image behind the record gone") << good << QByteArray() << unreadable;
+  QTest::newRow("image behind the record no image") << good << QByteArray("not an image") << unreadable;
+  QTest::newRow("image without a record") << QByteArray() << QByteArray("not an image") << default_text(641);
+}
+
+// With nothing to compare with, the review says so and what the updater
+// will be given; the update still runs, and then its image is the one the
+// next update is compared with.
+inline void check_review_before_a_first_handover(HandoverFixture& f) {
+  QFETCH(QByteArray, record);
+  QFETCH(QByteArray, image);
+  QFETCH(QString, first_line);
+  if (!record.isNull()) f.write("PROJECTS/Plant1/handed_over/handed_over.xml", QByteArray(record).replace("IMAGE", f.screen.image.toUtf8()));
+  if (!image.isNull()) f.write("PROJECTS/Plant1/handed_over/" + f.screen.image, image);
+
+  f.update(day_at_nine(0));
+  QCOMPARE(f.fakes.boxes.reviews.size(), 1);
+  const QString review = f.fakes.boxes.reviews[0];
+  QVERIFY2(review.startsWith(first_line), qPrintable(review));
+  // The reason names what cannot be read.
+  if (first_line != default_text(641)) QVERIFY2(review.contains(QStringLiteral("handed_over")), qPrintable(review));
+  QCOMPARE(review.section(QLatin1Char('\n'), 1), f.screen.summary);
+  QCOMPARE(f.fakes.programs.calls.size(), std::size_t{1});
+  QVERIFY(f.fakes.boxes.errors.isEmpty());
+  QVERIFY(f.fakes.boxes.warnings.isEmpty());
+  expect_kept(f, f.screen.sample, "20260314T090000.000Z");
+
+  f.update(day_at_nine(1));
+  QCOMPARE(f.fakes.boxes.reviews.size(), 2);
+  QCOMPARE(f.fakes.boxes.reviews[1], f.against(day_at_nine(0)) + QStringLiteral("\n") + default_text(634) + "\n");
+  QCOMPARE(f.fakes.programs.calls.size(), std::size_t{2});
+}
+
+// Each review compares with the image of the last update that ended well.
+inline void check_changes_against_the_last_handover(HandoverFixture& f) {
+  f.update(day_at_nine(0));
+  f.write_image(f.screen.changed);
+  f.update(day_at_nine(1));
+  QCOMPARE(f.fakes.boxes.reviews.size(), 2);
+  QCOMPARE(f.fakes.boxes.reviews[1], f.against(day_at_nine(0)) + QStringLiteral("\n") + f.screen.changes);
+  expect_kept(f, f.screen.changed, "20260315T090000.000Z");
+
+  f.update(day_at_nine(2));
+  QCOMPARE(f.fakes.boxes.reviews[2], f.against(day_at_nine(1)) + QStringLiteral("\n") + default_text(634) + "\n");
+  expect_kept(f, f.screen.changed, "20260316T090000.000Z");
+  QCOMPARE(f.fakes.programs.calls.size(), std::size_t{3});
+}
+
+// The ways an updater run can end: only a clean end hands the image over.
+inline void handover_outcomes_data() {
+  QTest::addColumn<int>("end");  // ProgramEnd
+  QTest::addColumn<int>("exit_code");
+  QTest::addColumn<bool>("blocked");  // a file stands where the handed_over folder goes
+  QTest::addColumn<QString>("box");   // "error", "warning" or none
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("ends with code 0") << int(ProgramEnd::Ended) << 0 << false << QString() << true;
+  QTest::newRow("exits with code 1") << int(ProgramEnd::Ended) << 1 << false << QStringLiteral("warning") << false;
+  QTest::newRow("exits with code -1") << int(ProgramEnd::Ended) << -1 << false << QStringLiteral("warning") << false;
+  QTest::newRow("still running") << int(ProgramEnd::Still_Running) << 0 << false << QStringLiteral("warning") << false;
+  QTest::newRow("not started") << int(ProgramEnd::Not_Started) << 0 << false << QStringLiteral("error") << false;
+  QTest::newRow("abandoned") << int(ProgramEnd::Abandoned) << 0 << false << QString() << false;
+  QTest::newRow("ends with code 0, folder blocked")
+      << int(ProgramEnd::Ended) << 0 << true << QStringLiteral("warning") << false;
+}
+
+inline void check_handover_outcome(HandoverFixture& f) {
+  QFETCH(int, end);
+  QFETCH(int, exit_code);
+  QFETCH(bool, blocked);
+  QFETCH(QString, box);
+  QFETCH(bool, kept);
+  if (blocked) f.write(QStringLiteral("PROJECTS/Plant1/handed_over"), "a file");
+  f.fakes.programs.result = ProgramRun{static_cast<ProgramEnd>(end), exit_code, "the system's reason"};
+  f.update(day_at_nine(0));
+  QCOMPARE(f.fakes.programs.calls.size(), std::size_t{1});
+  QCOMPARE(f.fakes.boxes.errors.size(), box == QStringLiteral("error") ? 1 : 0);
+  QCOMPARE(f.fakes.boxes.warnings.size(), box == QStringLiteral("warning") ? 1 : 0);
+  if (blocked) {
+    // The update went well; only the next review has nothing to compare with.
+    QVERIFY2(f.fakes.boxes.warnings[0].startsWith(default_text(646) + QStringLiteral("\n")),
+             qPrintable(f.fakes.boxes.warnings[0]));
+    QVERIFY(QFileInfo(f.handed_over()).isFile());
+  } else if (kept) {
+    expect_kept(f, f.screen.sample, "20260314T090000.000Z");
+  } else {
+    QVERIFY(!QFileInfo::exists(f.handed_over()));
+  }
+
+  f.fakes.programs.result = ProgramRun{};
+  f.update(day_at_nine(1));
+  QCOMPARE(f.fakes.boxes.reviews.size(), 2);
+  QVERIFY2(f.fakes.boxes.reviews[1].startsWith(kept ? f.against(day_at_nine(0)) : default_text(641)),
+           qPrintable(f.fakes.boxes.reviews[1]));
+}
+
+// Updates that hand nothing over: the review cancelled, the configuration
+// not written, or an image that cannot be reviewed.
+inline void nothing_handed_over_data() {
+  QTest::addColumn<QString>("image");  // "sample", "missing", "empty" or the bytes to write
+  QTest::addColumn<bool>("conf");      // CB_Conf checked
+  QTest::addColumn<bool>("start");     // the answer to the review
+  QTest::addColumn<int>("reviews");
+  QTest::addColumn<QString>("error");  // what the error says after the image's path; none when empty
+  QTest::addColumn<bool>("started");
+  QTest::newRow("review cancelled") << QStringLiteral("sample") << true << false << 1 << QString() << false;
+  QTest::newRow("configuration not written") << QStringLiteral("sample") << false << true << 0 << QString() << true;
+  QTest::newRow("image not an image")
+      << QStringLiteral("no image at all") << true << true << 0 << QStringLiteral(" is not a configuration image: ")
+      << false;
+  QTest::newRow("image empty") << QStringLiteral("empty") << true << true << 0
+                               << QStringLiteral(" is not a configuration image: ") << false;
+  QTest::newRow("image missing") << QStringLiteral("missing") << true << true << 0 << QStringLiteral(" cannot be read")
+                                 << false;
+}
+
+inline void check_nothing_handed_over(HandoverFixture& f) {
+  QFETCH(QString, image);
+  QFETCH(bool, conf);
+  QFETCH(bool, start);
+  QFETCH(int, reviews);
+  QFETCH(QString, error);
+  QFETCH(bool, started);
+  if (image == QStringLiteral("empty")) {
+    f.write_image(QByteArray(""));
+  } else if (image != QStringLiteral("sample") && image != QStringLiteral("missing")) {
+    f.write_image(image.toUtf8());
+  }
+  f.fakes.boxes.review_answers = {start};
+  f.update(day_at_nine(0), [&](QDialog* dialog) {
+    if (image == QStringLiteral("missing")) QVERIFY(QFile::remove(f.path(f.image_path())));
+    if (!conf) click(dialog, "CB_Conf");
+    QCOMPARE(find<QCheckBox>(dialog, "CB_Conf")->isChecked(), conf);
+  });
+  QCOMPARE(f.fakes.boxes.reviews.size(), reviews);
+  QCOMPARE(f.fakes.programs.calls.size(), std::size_t{started ? 1u : 0u});
+  if (error.isEmpty()) {
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  } else {
+    QCOMPARE(f.fakes.boxes.errors.size(), 1);
+    const QString& said = f.fakes.boxes.errors[0];
+    QVERIFY2(said.contains(f.native(f.image_path()) + error) || said.contains(f.path(f.image_path()) + error),
+             qPrintable(said));
+  }
+  QVERIFY(!QFileInfo::exists(f.handed_over()));
+}
 
 #ifdef FAKE_UPDATER_PATH
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/common/wall_time.h"
+
 namespace sw48230 {
 
 // Time as the program's waiting loops see it. Loops take it as a parameter so
@@ -18,6 +20,9 @@ class Clock {
   // painting meanwhile. False when the wait was cut short because the
   // program is ending: the caller should give up.
   virtual bool pause(std::chrono::milliseconds duration) = 0;
+
+  // The time of day, for what is stamped with it (the project's history).
+  virtual WallTime wall_time() const { return std::chrono::system_clock::now(); }
 };
 
 }  // namespace sw48230

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/common/failure.h"
+#include "core/common/wall_time.h"
 #include "core/commsettings/comm_settings.h"
 #include "core/commsettings/pargen_file.h"
 #include "core/tables/request_file.h"
@@ -50,9 +51,12 @@ Result<RequestLoad> Load_Table(const Project& project, const TableKind& kind, Re
 // The same project with `kind`'s table as a screen holds it, unsaved.
 Project With_Table(Project project, const TableKind& kind, const RequestTable& table);
 
-// Write a project file atomically; nothing is written on a failure.
-std::optional<Failure> Save_Settings(const std::filesystem::path& project_dir, const CommSettings& settings);
+// Write a project file atomically, after keeping the file as it was in the
+// project's history (project_history.h) as replaced at `now`; nothing is
+// written on a failure, and nothing when the history cannot take the file.
+std::optional<Failure> Save_Settings(const std::filesystem::path& project_dir, const CommSettings& settings,
+                                     WallTime now);
 std::optional<Failure> Save_Table(const std::filesystem::path& project_dir, const TableKind& kind,
-                                  const RequestTable& table);
+                                  const RequestTable& table, WallTime now);
 
 }  // namespace sw48230

@@ -12,17 +12,20 @@
 #include <cstdio>
 
 #include "core/app/main_window_messages.h"
+#include "core/common/clock.h"
 #include "core/common/failure.h"
 #include "core/common/paths.h"
 #include "core/common/product.h"
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/update_check.h"
+#include "core/image/review_messages.h"
 #include "core/project/project.h"
 #include "core/project/project_checks.h"
 #include "gui/app/tf_about.h"
 #include "gui/commsettings/tf_par_gen.h"
 #include "gui/i18n/tf_soft_options.h"
 #include "gui/i18n/version_check.h"
+#include "gui/project/tf_history.h"
 #include "gui/project/tf_new_project.h"
 #include "gui/project/tf_open_conf.h"
 #include "gui/tables/tf_request_screen.h"
@@ -72,6 +75,7 @@ void TFMain::FormCreate(const std::filesystem::path& program_dir) {
   Btn_COB_Request = make_named<QPushButton>(this, "Btn_COB_Request");
   Btn_COB_Setting = make_named<QPushButton>(this, "Btn_COB_Setting");
   Btn_CreateBin = make_named<QPushButton>(this, "Btn_CreateBin");
+  Btn_History = make_named<QPushButton>(this, "Btn_History");
   L_Norvane = make_named<QLabel>(this, "L_Norvane");
   Timer_Update = new QTimer(this);
   Timer_Update->setObjectName("Timer_Update");
@@ -115,7 +119,7 @@ void TFMain::FormCreate(const std::filesystem::path& program_dir) {
   L_Name_Conf_L2->setFont(name_font);
 
   const std::vector<std::vector<QPushButton*>> step_buttons = {
-      {Btn_New, Btn_Open}, {Btn_Prm_Gen}, {Btn_COB_Request}, {Btn_COB_Setting}, {Btn_CreateBin}};
+      {Btn_New, Btn_Open}, {Btn_Prm_Gen}, {Btn_COB_Request}, {Btn_COB_Setting}, {Btn_CreateBin, Btn_History}};
   for (int step = 1; step <= 5; ++step) {
     L_Step[step]->setFont(step_font);
     steps->addWidget(L_Step[step], step + 1, 0);
@@ -126,7 +130,7 @@ void TFMain::FormCreate(const std::filesystem::path& program_dir) {
       connect(button, &QPushButton::clicked, this, &TFMain::Btn_COB_RequestClick);
     }
   }
-  steps->addWidget(L_Norvane, 6, 2, Qt::AlignRight);
+  steps->addWidget(L_Norvane, 7, 2, Qt::AlignRight);
   steps->setColumnStretch(1, 1);
   steps->setColumnStretch(2, 1);
   for (int step = 6; step <= 8; ++step) L_Step[step]->hide();
@@ -162,6 +166,7 @@ void TFMain::Create_Screens() {
       context_, [this] { Change_Language(); }, this);
   FBootTCP = new TFBootTCP(context_, this);
   FBootSer = new TFBootSer(context_, this);
+  FHistory = new TFHistory(context_, this);
   FParGen = new TFParGen(context_, this);
   FCOBRequest = new TFCOBRequest(context_, state_.Row_Copy_Buffer, this);
   FCOBSetting = new TFCOBSetting(context_, state_.Row_Copy_Buffer, this);
@@ -180,13 +185,16 @@ void TFMain::Set_Lang() {
   set_caption(Btn_Prm_Gen, text(Msg_Main_Set_Communication), text(Msg_Main_Set_Communication_Hint));
   set_caption(Btn_COB_Request, text(Msg_Main_COB_Request), text(Msg_Main_COB_Request_Hint));
   set_caption(Btn_COB_Setting, text(Msg_Main_COB_Setting), text(Msg_Main_COB_Setting_Hint));
-  context_.services.boxes.Set_Buttons({text(Msg_Box_OK), text(Msg_Box_Yes), text(Msg_Box_No)});
+  set_caption(Btn_History, text(Msg_History_Button), text(Msg_History_Button_Hint));
+  context_.services.boxes.Set_Buttons({text(Msg_Box_OK), text(Msg_Box_Yes), text(Msg_Box_No), text(Msg_Review_Title),
+                                       text(Msg_Review_Start), text(Msg_Review_Cancel)});
 }
 
 void TFMain::Change_Language() {
   Set_Lang();
   FBootSer->Set_Lang();
   FBootTCP->Set_Lang();
+  FHistory->Set_Lang();
   FNew_Project->Set_Lang();
   FOpenConf->Set_Lang();
   FSoftOptions->Set_Lang();
@@ -198,6 +206,7 @@ void TFMain::Change_Language() {
 // The project labels are set when a project is opened or created and at
 // start-up, not by a language change.
 void TFMain::Show_Project_Labels() {
+  Btn_History->setEnabled(state_.project_open());
   if (state_.project_open()) {
     set_caption(L_Name_Conf, message(messages_, Msg_Main_Project_Opened));
     set_caption(L_Name_Conf_L2, to_qstring(state_.Project_Name));
@@ -236,6 +245,8 @@ void TFMain::Btn_COB_RequestClick() {
     Open_Table(*FCOBSetting, Write_Requests());
   } else if (button == Btn_CreateBin) {
     Update_Device();
+  } else if (button == Btn_History) {
+    FHistory->Open(state_.Project_Dir);
   }
 }
 
@@ -243,14 +254,18 @@ void TFMain::Btn_COB_RequestClick() {
 // confirms is written before it closes.
 void TFMain::Open_Settings() {
   const std::filesystem::path dir = state_.Project_Dir;
-  FParGen->Open(Read_ParGen_File(ParGen_Path(dir)), ParGen_Path(dir),
-                [dir](const CommSettings& settings) { return Save_Settings(dir, settings); });
+  FParGen->Open(Read_ParGen_File(ParGen_Path(dir)), ParGen_Path(dir), [this, dir](const CommSettings& settings) {
+    return Save_Settings(dir, settings, context_.services.clock.wall_time());
+  });
 }
 
 void TFMain::Open_Table(RequestScreen& screen, const TableKind& kind) {
   const std::filesystem::path dir = state_.Project_Dir;
   screen.Open(
-      Load_Project(dir), [dir, &kind](const RequestTable& table) { return Save_Table(dir, kind, table); },
+      Load_Project(dir),
+      [this, dir, &kind](const RequestTable& table) {
+        return Save_Table(dir, kind, table, context_.services.clock.wall_time());
+      },
       {.jump_fields = state_.enable_jump_field_tables, .double_click_auto_size = state_.Double_Click_Auto_Size});
 }
 

@@ -21,6 +21,7 @@ class TFAbout;
 struct TableKind;
 class TFNew_Project;
 class TFOpenConf;
+class TFHistory;
 class TFParGen;
 class TFCOBRequest;
 class TFCOBSetting;
@@ -92,6 +93,7 @@ class TFMain final : public QWidget {
   QPushButton* Btn_COB_Request;
   QPushButton* Btn_COB_Setting;
   QPushButton* Btn_CreateBin;
+  QPushButton* Btn_History;
   QLabel* L_Norvane;
   QTimer* Timer_Update;
 
@@ -104,6 +106,7 @@ class TFMain final : public QWidget {
   TFSoftOptions* FSoftOptions = nullptr;
   TFBootTCP* FBootTCP = nullptr;
   TFBootSer* FBootSer = nullptr;
+  TFHistory* FHistory = nullptr;
 };
 
 }  // namespace sw48230

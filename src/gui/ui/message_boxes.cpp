@@ -1,7 +1,11 @@
 #include "gui/ui/message_boxes.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/common/product.h"
 
@@ -31,6 +35,33 @@ bool QtMessageBoxes::question(QWidget* parent, const QString& text) {
   box.button(QMessageBox::Yes)->setText(buttons().yes);
   box.button(QMessageBox::No)->setText(buttons().no);
   return box.exec() == QMessageBox::Yes;
+}
+
+bool QtMessageBoxes::review(QWidget* parent, const QString& text) {
+  QDialog box(parent);
+  box.setObjectName("Review");
+  box.setWindowTitle(buttons().review_title);
+  auto* review = new QPlainTextEdit(&box);
+  review->setObjectName("M_Review");
+  review->setReadOnly(true);
+  review->setLineWrapMode(QPlainTextEdit::NoWrap);
+  review->setPlainText(text);
+  review->setAccessibleName(buttons().review_title);
+  review->setMinimumSize(640, 360);
+  auto* choice = new QDialogButtonBox(&box);
+  QPushButton* start = choice->addButton(buttons().start, QDialogButtonBox::AcceptRole);
+  start->setObjectName("Btn_Start");
+  QPushButton* cancel = choice->addButton(buttons().cancel, QDialogButtonBox::RejectRole);
+  cancel->setObjectName("Btn_Cancel");
+  // Going on is a decision: Enter alone does not start the updater.
+  cancel->setDefault(true);
+  QObject::connect(choice, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(choice, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&box);
+  layout->addWidget(review);
+  layout->addWidget(choice);
+  review->setFocus();
+  return box.exec() == QDialog::Accepted;
 }
 
 }  // namespace sw48230

@@ -21,12 +21,20 @@ class MessageBoxes {
   // A question icon with Yes and No; true only for Yes.
   virtual bool question(QWidget* parent, const QString& text) = 0;
 
+  // A long text to read before going on (the review of an image before an
+  // updater gets it), scrollable, with Start and Cancel; true only for
+  // Start. Escape and the close box cancel.
+  virtual bool review(QWidget* parent, const QString& text) = 0;
+
   // The captions of the boxes' buttons, in the language of the texts the
   // boxes show; the main window sets them with every language.
   struct Buttons {
     QString ok = QStringLiteral("OK");
     QString yes = QStringLiteral("Yes");
     QString no = QStringLiteral("No");
+    QString review_title = QStringLiteral("Review before the update");
+    QString start = QStringLiteral("Start the updater");
+    QString cancel = QStringLiteral("Cancel");
   };
   void Set_Buttons(Buttons buttons) { buttons_ = std::move(buttons); }
   const Buttons& buttons() const { return buttons_; }
@@ -40,6 +48,7 @@ class QtMessageBoxes final : public MessageBoxes {
   void error(QWidget* parent, const QString& text) override;
   void warning(QWidget* parent, const QString& text) override;
   bool question(QWidget* parent, const QString& text) override;
+  bool review(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace sw48230

@@ -117,9 +117,17 @@ void TFBootSer::Btn_NextClick() {
 void TFBootSer::Btn_UpdateClick() {
   const int selected = CB_Com->currentIndex();
   if (selected < 0 || static_cast<std::size_t>(selected) >= ports_.size()) return;
-  const std::string arguments = Serial_Update_Arguments(ports_[static_cast<std::size_t>(selected)].device,
-                                                        options_.choices(), folders_.master_dir, folders_.project_dir);
-  Run_Updater(context_, this, Serial_Updater_Path(folders_.program_dir), to_qstring(arguments));
+  const UpdateChoices choices = options_.choices();
+  // Only an update that writes the configuration hands the image over.
+  std::optional<Handover> handover;
+  if (choices.Conf) {
+    handover = Review_Handover(context_, this, folders_.project_dir, ImageKind::Bank);
+    if (!handover) return;
+  }
+  const std::string arguments = Serial_Update_Arguments(ports_[static_cast<std::size_t>(selected)].device, choices,
+                                                        folders_.master_dir, folders_.project_dir);
+  Run_Updater(context_, this, Serial_Updater_Path(folders_.program_dir), to_qstring(arguments), folders_.project_dir,
+              handover);
 }
 
 }  // namespace sw48230

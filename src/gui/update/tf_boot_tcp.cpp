@@ -196,7 +196,15 @@ void TFBootTCP::LbButton2Click() {
 
 // The screen stays on this page afterwards, so the update can be run again.
 void TFBootTCP::LbButton4Click() {
-  const auto failure = Compile_XML_Parameter(folders_.program_dir, to_utf8(Address_Text()), options_.choices(),
+  const UpdateChoices choices = options_.choices();
+  // Only an update that writes the configuration hands the image over; the
+  // review comes before anything is written for the updater.
+  std::optional<Handover> handover;
+  if (choices.Conf) {
+    handover = Review_Handover(context_, this, folders_.project_dir, ImageKind::Bank2);
+    if (!handover) return;
+  }
+  const auto failure = Compile_XML_Parameter(folders_.program_dir, to_utf8(Address_Text()), choices,
                                              folders_.master_dir, folders_.project_dir);
   if (failure) {
     // An updater started without its parameters would work from an old
@@ -205,7 +213,7 @@ void TFBootTCP::LbButton4Click() {
         this, failure_text(context_.messages, *failure, Ethernet_Update_File(folders_.program_dir)));
     return;
   }
-  Run_Updater(context_, this, Ethernet_Updater_Path(folders_.program_dir), QString());
+  Run_Updater(context_, this, Ethernet_Updater_Path(folders_.program_dir), QString(), folders_.project_dir, handover);
 }
 
 bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {

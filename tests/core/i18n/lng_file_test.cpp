@@ -72,9 +72,9 @@ TEST(LngFile, LineGrammar) {
       {"STRabc = x", ignored("index field \"abc\" is not a number")},
       {"STR5 5 = x", ignored("index field \"5 5\" is not a number")},
       {"STR99999999999 = x", ignored("index field \"99999999999\" is not a number")},
-      {"STR597 = X", ignored("index 597 is out of range 0..596")},
-      {"STR-1 = X", ignored("index -1 is out of range 0..596")},
-      {"STR$FFFFFFFF = X", ignored("index -1 is out of range 0..596")},
+      {"STR661 = X", ignored("index 661 is out of range 0..660")},
+      {"STR-1 = X", ignored("index -1 is out of range 0..660")},
+      {"STR$FFFFFFFF = X", ignored("index -1 is out of range 0..660")},
 
       {"STR5 Text", ignored("no \"=\"")},
       {"STR", ignored("no \"=\"")},
@@ -164,7 +164,7 @@ TEST(LngFile, IgnoredLinesCarryTheirLineNumbers) {
       "STR1 = good\r"
       "STR2 =\n"
       "STR3 = fine\r\n"
-      "STR600 = far\r\n",
+      "STR700 = far\r\n",
       Default_Message_Count);
   ASSERT_EQ(content.ignored.size(), 3u);
   EXPECT_EQ(content.ignored[0].line, 2);
@@ -172,7 +172,7 @@ TEST(LngFile, IgnoredLinesCarryTheirLineNumbers) {
   EXPECT_EQ(content.ignored[1].line, 5);
   EXPECT_EQ(content.ignored[1].reason, "text is empty");
   EXPECT_EQ(content.ignored[2].line, 7);
-  EXPECT_EQ(content.ignored[2].reason, "index 600 is out of range 0..596");
+  EXPECT_EQ(content.ignored[2].reason, "index 700 is out of range 0..660");
   ASSERT_EQ(content.entries.size(), 2u);
   EXPECT_EQ(content.entries[0].line, 4);
   EXPECT_EQ(content.entries[1].line, 6);

@@ -108,7 +108,7 @@ TEST(Project, ATableAsOnTheScreenIsTheFileItWouldBeSavedAs) {
       TempDir dir;
       RequestTable table;
       c.fill(table);
-      ASSERT_FALSE(Save_Table(dir.path(), *kind, table)) << c.what;
+      ASSERT_FALSE(Save_Table(dir.path(), *kind, table, WallTime{})) << c.what;
       const RequestsFile saved = Load_Project(dir.path()).table(*kind);
       EXPECT_EQ(Requests_File_Of(*kind, table), saved) << c.what << ", " << kind->file_name;
     }
@@ -121,11 +121,11 @@ TEST(Project, WhatIsSavedLoadsBack) {
   settings.Device_Type = Device_Type_Dip_Switch;
   settings.CAN_Type = 1;
   settings.Port = "1502";
-  ASSERT_FALSE(Save_Settings(dir.path(), settings));
+  ASSERT_FALSE(Save_Settings(dir.path(), settings, WallTime{}));
   RequestTable table;
   table.cell(1, Col_COB) = "7";
   table.cell(1, Col_IP) = "10.0.0.1";
-  ASSERT_FALSE(Save_Table(dir.path(), Write_Requests(), table));
+  ASSERT_FALSE(Save_Table(dir.path(), Write_Requests(), table, WallTime{}));
 
   const Project project = Load_Project(dir.path());
   const Result<CommSettings> loaded = Load_Comm_Settings(project.settings);

@@ -1,0 +1,62 @@
+#include "core/common/wall_time.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+namespace sw48230 {
+namespace {
+
+using namespace std::chrono;
+
+bool read_digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+  if (at + count > text.size()) return false;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return std::from_chars(text.data() + at, text.data() + at + count, value).ec == std::errc();
+}
+
+}  // namespace
+
+std::string Time_Stamp(WallTime time) {
+  const auto ms = floor<milliseconds>(time);
+  const auto day = floor<days>(ms);
+  const year_month_day date{day};
+  const hh_mm_ss clock{ms - day};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02u%02uT%02d%02d%02d.%03dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
+  return text;
+}
+
+std::optional<WallTime> Parse_Time_Stamp(std::string_view stamp) {
+  // yyyymmddThhmmss.mmmZ
+  if (stamp.size() != 20 || stamp[8] != 'T' || stamp[15] != '.' || stamp[19] != 'Z') return std::nullopt;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+  if (!read_digits(stamp, 0, 4, y) || !read_digits(stamp, 4, 2, mo) || !read_digits(stamp, 6, 2, d) ||
+      !read_digits(stamp, 9, 2, h) || !read_digits(stamp, 11, 2, mi) || !read_digits(stamp, 13, 2, s) ||
+      !read_digits(stamp, 16, 3, ms)) {
+    return std::nullopt;
+  }
+  const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
+  return WallTime{sys_days{date} + hours{h} + minutes{mi} + seconds{s} + milliseconds{ms}};
+}
+
+std::string Local_Time_Text(WallTime time) {
+  const std::time_t seconds_since = system_clock::to_time_t(time);
+  std::tm local{};
+#ifdef _WIN32
+  if (localtime_s(&local, &seconds_since) != 0) return Time_Stamp(time);
+#else
+  if (localtime_r(&seconds_since, &local) == nullptr) return Time_Stamp(time);
+#endif
+  char text[32];
+  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return Time_Stamp(time);
+  return text;
+}
+
+}  // namespace sw48230

@@ -1,0 +1,117 @@
+#include "gui/project/tf_history.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "core/common/clock.h"
+#include "core/common/failure.h"
+#include "core/image/review_messages.h"
+#include "gui/ui/message_boxes.h"
+#include "gui/ui/texts.h"
+#include "gui/ui/widgets.h"
+
+namespace sw48230 {
+
+TFHistory::TFHistory(const Context& context, QWidget* parent)
+    : Screen(context, parent),
+      L_Empty(make_named<QLabel>(this, "L_Empty")),
+      LV_History(make_named<QTreeWidget>(this, "LV_History")),
+      M_Detail(make_named<QPlainTextEdit>(this, "M_Detail")),
+      Btn_Restore(make_named<QPushButton>(this, "Btn_Restore")),
+      Btn_Close(make_named<QPushButton>(this, "Btn_Close")) {
+  setObjectName("TFHistory");
+  LV_History->setColumnCount(3);
+  LV_History->setRootIsDecorated(false);
+  LV_History->setSelectionMode(QAbstractItemView::SingleSelection);
+  LV_History->setAllColumnsShowFocus(true);
+  LV_History->header()->setStretchLastSection(true);
+  LV_History->setMinimumSize(640, 240);
+  M_Detail->setReadOnly(true);
+  M_Detail->setMinimumHeight(140);
+  M_Detail->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+  connect(LV_History, &QTreeWidget::currentItemChanged, this, &TFHistory::Show_Detail);
+  connect(Btn_Restore, &QPushButton::clicked, this, &TFHistory::Btn_RestoreClick);
+  connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
+
+  body()->addWidget(L_Empty);
+  body()->addWidget(LV_History, 2);
+  body()->addWidget(M_Detail, 1);
+  body()->addLayout(button_row({Btn_Restore, Btn_Close}));
+  Btn_Close->setDefault(true);
+
+  Set_Lang();
+}
+
+void TFHistory::Set_Lang() {
+  setWindowTitle(text(Msg_History_Title));
+  set_caption(L_SW_Desc, text(Msg_History_Button_Hint));
+  set_caption(L_Empty, text(Msg_History_Empty));
+  LV_History->setHeaderLabels({text(Msg_History_Time), text(Msg_History_File), text(Msg_History_Change)});
+  set_hint(LV_History, text(Msg_History_Title));
+  set_hint(M_Detail, text(Msg_History_Change));
+  set_caption(Btn_Restore, text(Msg_History_Restore), text(Msg_History_Restore_Hint));
+  set_caption(Btn_Close, text(Msg_History_Close));
+}
+
+int TFHistory::Open(const std::filesystem::path& project_dir) {
+  project_dir_ = project_dir;
+  return Screen::Open();
+}
+
+void TFHistory::FormShow() { Fill_List(); }
+
+// Read again at every opening and after a restore: saves since change it.
+void TFHistory::Fill_List() {
+  std::vector<HistoryVersion> versions = List_History(project_dir_);
+  versions_ = Summarise_History(Load_Project(project_dir_), versions, context_.messages);
+  std::reverse(versions_.begin(), versions_.end());
+
+  LV_History->clear();
+  for (const VersionSummary& summary : versions_) {
+    auto* item = new QTreeWidgetItem(LV_History, {to_qstring(Local_Time_Text(summary.version.time)),
+                                                  to_qstring(summary.version.file), to_qstring(summary.brief)});
+    item->setToolTip(2, to_qstring(summary.brief));
+  }
+  LV_History->resizeColumnToContents(0);
+  LV_History->resizeColumnToContents(1);
+  const bool any = !versions_.empty();
+  L_Empty->setVisible(!any);
+  LV_History->setEnabled(any);
+  Btn_Restore->setEnabled(any);
+  if (any) {
+    LV_History->setCurrentItem(LV_History->topLevelItem(0));
+    LV_History->setFocus();
+  } else {
+    M_Detail->clear();
+    Btn_Close->setFocus();
+  }
+}
+
+void TFHistory::Show_Detail() {
+  const int row = LV_History->indexOfTopLevelItem(LV_History->currentItem());
+  if (row < 0 || static_cast<std::size_t>(row) >= versions_.size()) {
+    M_Detail->clear();
+    return;
+  }
+  M_Detail->setPlainText(to_qstring(versions_[static_cast<std::size_t>(row)].detail));
+}
+
+void TFHistory::Btn_RestoreClick() {
+  const int row = LV_History->indexOfTopLevelItem(LV_History->currentItem());
+  if (row < 0 || static_cast<std::size_t>(row) >= versions_.size()) return;
+  const HistoryVersion version = versions_[static_cast<std::size_t>(row)].version;
+  const QString question = to_qstring(Fill_Placeholders(context_.messages.text(Msg_History_Restore_Question),
+                                                        {version.file, Local_Time_Text(version.time)}));
+  if (!context_.services.boxes.question(this, question)) return;
+  if (const auto failed = Restore_Version(project_dir_, version.id, context_.services.clock.wall_time())) {
+    context_.services.boxes.error(this, failure_text(context_.messages, *failed));
+  }
+  Fill_List();
+}
+
+}  // namespace sw48230
