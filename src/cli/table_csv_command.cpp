@@ -12,6 +12,7 @@
 #include "core/commsettings/comm_settings.h"
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
+#include "core/image/review_messages.h"
 #include "core/project/project.h"
 #include "core/tables/request_csv.h"
 #include "core/tables/request_file.h"
@@ -109,7 +110,12 @@ CommandExit run_import(const std::vector<std::string>& args, std::ostream& out, 
     return Exit_Failure;
   }
   if (const auto failure = Save_Table(arguments->project, kind, imported.table, std::chrono::system_clock::now())) {
-    err << "sw48230-cli: " << kind.file_name << ": cannot be written: " << failure->reason << '\n';
+    if (failure->text == Msg_History_Not_Kept) {
+      // The table file itself was never tried: the history says why.
+      err << "sw48230-cli: " << Failure_Message(English_Messages(), *failure) << '\n';
+    } else {
+      err << "sw48230-cli: " << kind.file_name << ": cannot be written: " << failure->reason << '\n';
+    }
     return Exit_Failure;
   }
   if (imported.requests == 0) {

@@ -43,6 +43,11 @@ std::optional<WallTime> Parse_Time_Stamp(std::string_view stamp) {
   }
   const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
   if (!date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
+  // The system clock counts in units too fine to reach every year a stamp
+  // can name; a stamp from a file beyond its range names no time at all.
+  if (sys_days{date} < ceil<days>(WallTime::min()) || sys_days{date} >= floor<days>(WallTime::max())) {
+    return std::nullopt;
+  }
   return WallTime{sys_days{date} + hours{h} + minutes{mi} + seconds{s} + milliseconds{ms}};
 }
 

@@ -33,14 +33,14 @@ Project With_Table(Project project, const TableKind& kind, const RequestTable& t
 
 std::optional<Failure> Save_Settings(const std::filesystem::path& project_dir, const CommSettings& settings,
                                      WallTime now) {
-  if (auto failed = Keep_In_History(project_dir, ParGen_File_Name, ParGen_Document(settings), now)) return failed;
-  return Save_Comm_Settings(ParGen_Path(project_dir), settings);
+  return Save_Keeping_History(project_dir, ParGen_File_Name, ParGen_Document(settings), now,
+                              [&] { return Save_Comm_Settings(ParGen_Path(project_dir), settings); });
 }
 
 std::optional<Failure> Save_Table(const std::filesystem::path& project_dir, const TableKind& kind,
                                   const RequestTable& table, WallTime now) {
-  if (auto failed = Keep_In_History(project_dir, kind.file_name, Requests_Document(kind, table), now)) return failed;
-  return Save_Requests(kind, Table_Path(project_dir, kind), table);
+  return Save_Keeping_History(project_dir, kind.file_name, Requests_Document(kind, table), now,
+                              [&] { return Save_Requests(kind, Table_Path(project_dir, kind), table); });
 }
 
 }  // namespace sw48230

@@ -85,12 +85,16 @@ Result<std::string> Read_Version(const std::filesystem::path& project_dir, const
   return read_regular_file(History_Path(project_dir) / path_from_utf8(version.id), Xml_File_Limit);
 }
 
-std::optional<Failure> Keep_In_History(const std::filesystem::path& project_dir, const std::string& file,
-                                       std::string_view next, WallTime now) {
+namespace {
+
+// Writes the current content of `file` as a version; gives the version's
+// path, empty when there was nothing to keep.
+Result<std::filesystem::path> keep_version(const std::filesystem::path& project_dir, const std::string& file,
+                                           std::string_view next, WallTime now) {
   const std::filesystem::path current_file = project_dir / path_from_utf8(file);
   const auto current = current_content(current_file);
   if (!current) return history_failure(Msg_History_Not_Kept, current_file, current.failure());
-  if (!*current || **current == next) return std::nullopt;
+  if (!*current || **current == next) return std::filesystem::path();
 
   const std::filesystem::path folder = History_Path(project_dir);
   std::error_code error;
@@ -104,6 +108,21 @@ std::optional<Failure> Keep_In_History(const std::filesystem::path& project_dir,
   }
   if (const auto failed = write_file_atomically(kept, **current)) {
     return history_failure(Msg_History_Not_Kept, kept, *failed);
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::optional<Failure> Save_Keeping_History(const std::filesystem::path& project_dir, const std::string& file,
+                                            std::string_view next, WallTime now,
+                                            const std::function<std::optional<Failure>()>& save) {
+  const Result<std::filesystem::path> kept = keep_version(project_dir, file, next, now);
+  if (!kept) return kept.failure();
+  if (auto failed = save()) {
+    std::error_code ignored;  // the file is as it was, and so is its history, but for a copy left over
+    if (!kept->empty()) std::filesystem::remove(*kept, ignored);
+    return failed;
   }
   remove_beyond_limit(project_dir, file);
   return std::nullopt;
@@ -120,12 +139,13 @@ std::optional<Failure> Restore_Version(const std::filesystem::path& project_dir,
   }
   const Result<std::string> content = Read_Version(project_dir, *version);
   if (!content) return history_failure(Msg_History_Not_Restored, version_path, content.failure());
-  if (auto failed = Keep_In_History(project_dir, version->file, *content, now)) return failed;
   const std::filesystem::path file = project_dir / path_from_utf8(version->file);
-  if (const auto failed = write_file_atomically(file, *content)) {
-    return history_failure(Msg_History_Not_Restored, file, *failed);
-  }
-  return std::nullopt;
+  return Save_Keeping_History(project_dir, version->file, *content, now, [&]() -> std::optional<Failure> {
+    if (const auto failed = write_file_atomically(file, *content)) {
+      return history_failure(Msg_History_Not_Restored, file, *failed);
+    }
+    return std::nullopt;
+  });
 }
 
 }  // namespace sw48230

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,13 +42,16 @@ std::vector<HistoryVersion> List_History(const std::filesystem::path& project_di
 // The content of a version, read as a project file is read.
 Result<std::string> Read_Version(const std::filesystem::path& project_dir, const HistoryVersion& version);
 
-// Keeps the project file `file` as it is now before it is replaced by
-// `next`: nothing is kept when there is no such file or it holds `next`
-// already. Then the oldest versions beyond History_Limit are removed. A
-// version that cannot be written is a failure (Msg_History_Not_Kept) and
-// the caller must not replace the file.
-std::optional<Failure> Keep_In_History(const std::filesystem::path& project_dir, const std::string& file,
-                                       std::string_view next, WallTime now);
+// Replaces the project file `file` by `next` through `save`, keeping the
+// file as it is now in the history first: nothing is kept when there is no
+// such file or it holds `next` already. A version that cannot be written is
+// a failure (Msg_History_Not_Kept) and `save` is not called; a `save` that
+// fails takes its version out again, so a refused save leaves no trace.
+// Only after a save that worked are the oldest versions beyond
+// History_Limit removed.
+std::optional<Failure> Save_Keeping_History(const std::filesystem::path& project_dir, const std::string& file,
+                                            std::string_view next, WallTime now,
+                                            const std::function<std::optional<Failure>()>& save);
 
 // Makes the version named `id` the current file again, the current file
 // kept in the history first. Failures are headed Msg_History_Not_Restored,

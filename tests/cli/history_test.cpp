@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.h"
+#include "core/commsettings/comm_settings.h"
+#include "support/table_rows.h"
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace sw48230 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::screen_row;
+using test::setting_row;
+using Rows = std::vector<test::TableRow>;
+
+const std::string Csv_Header =
+    "Enable,COB,CAN_Type,IP_Add_B1,IP_Add_B2,IP_Add_B3,IP_Add_B4,Port,ID_Modbus,Type,Address_Word,Quantity,"
+    "PollTime,MaxError,Swap,Mnemonic\r\n";
+// A read request 0x100 at `address`.
+std::string csv_row(int cob, int address) {
+  return "Y," + std::to_string(cob) + ",CAN 2.0A (11 bits),192,168,0,11,502,1,2," + std::to_string(address) +
+         ",1,100,0,N,\r\n";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A line of `history`: id, local time, file, what the version changed.
+struct HistoryLine {
+  std::string id, time, file, brief;
+};
+HistoryLine history_line(const std::string& line) {
+  HistoryLine parsed;
+  std::string* parts[] = {&parsed.id, &parsed.time, &parsed.file, &parsed.brief};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t end = line.find("  ", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "not a history line: " << line;
+      return parsed;
+    }
+    *parts[i] = line.substr(at, end - at);
+    at = end + 2;
+  }
+  parsed.brief = line.substr(at);
+  return parsed;
+}
+
+class HistoryCliTest : public ::testing::Test {
+ protected:
+  // A dip-switch project (bank2.bin) unless `device_type` says otherwise.
+  fs::path project(const char* name, const Rows& read, const Rows& write = {}, int device_type = 1) {
+    const fs::path dir = temp_ / name;
+    fs::create_directory(dir);
+    CommSettings settings;
+    settings.Device_Type = device_type;
+    test::write_file(dir / "ParGen.xml", ParGen_Document(settings));
+    test::write_file(dir / "var.xml", test::table_document(read));
+    test::write_file(dir / "var2.xml", test::table_document(write));
+    return dir;
+  }
+
+  test::CliRun run(const std::vector<std::string>& args) { return test::run_cli(temp_.path(), args); }
+  test::CliRun diff(const fs::path& a, const fs::path& b) { return run({"diff", a.string(), b.string()}); }
+
+  // Imports one request over the project's read table, which keeps the
+  // table it replaced; gives that version's id.
+  std::string import_once(const fs::path& dir) {
+    const std::string csv = (temp_ / "one.csv").string();
+    test::write_file(csv, Csv_Header + csv_row(256, 7));
+    EXPECT_EQ(run({"import", dir.string(), "--table", "read", csv}).exit_code, 0);
+    return history_line(lines_of(run({"history", dir.string()}).out).at(0)).id;
+  }
+
+  test::TempDir temp_;
+};
+
+const Rows Before_Rows{screen_row(), screen_row().set("COB", "384")};
+const Rows After_Rows{screen_row().set("Address_Word", "8"), screen_row().set("COB", "384"),
+                      screen_row().set("COB", "257").set("Swap", "Y")};
+const std::string Before_After_Text =
+    "Read requests:\n"
+    "  Cob-ID 0x100 changed: Address 7 → 8\n"
+    "  Cob-ID 0x101 added: Identifier 11-bit, Slave IP address 192.168.0.11, Slave port 502, Unit id 1, "
+    "Function 3 Read Holding Registers, Data type holding registers, Address 7, Quantity 1, Poll time 100 ms, "
+    "Max errors 0, Swap yes\n"
+    "Requests unchanged: 2\n";
+
+TEST_F(HistoryCliTest, DiffOfTwoProjects) {
+  const fs::path a = project("a", Before_Rows, Rows{setting_row()});
+  const fs::path b = project("b", After_Rows, Rows{setting_row()});
+
+  const test::CliRun text = diff(a, b);
+  EXPECT_EQ(text.exit_code, 1) << text.err;
+  EXPECT_EQ(text.out, Before_After_Text);
+  EXPECT_EQ(text.err, "");
+
+  const test::CliRun json = run({"diff", "--json", a.string(), b.string()});
+  EXPECT_EQ(json.exit_code, 1) << json.err;
+  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["same"], false);
+  EXPECT_EQ(parsed["layouts"], nlohmann::json::array({"bank2.bin", "bank2.bin"}));
+  ASSERT_EQ(parsed["requests"].size(), 2u);
+  EXPECT_EQ(parsed["requests"][0]["change"], "changed");
+  EXPECT_EQ(parsed["requests"][0]["cob_id"], "0x100");
+  EXPECT_EQ(parsed["requests"][0]["fields"],
+            nlohmann::json::parse(R"([{"field": "address", "before": "7", "after": "8"}])"));
+  EXPECT_EQ(parsed["requests"][1]["change"], "added");
+  EXPECT_EQ(parsed["requests"][1]["values"]["swap"], "yes");
+  EXPECT_EQ(parsed["unchanged"], nlohmann::json::parse(R"({"read": 1, "write": 1})"));
+
+  // The option may stand anywhere; the same project twice is no difference.
+  const test::CliRun same = run({"diff", a.string(), a.string(), "--json"});
+  EXPECT_EQ(same.exit_code, 0) << same.err;
+  EXPECT_EQ(nlohmann::json::parse(same.out)["same"], true);
+  const test::CliRun same_text = diff(b, b);
+  EXPECT_EQ(same_text.exit_code, 0) << same_text.err;
+  EXPECT_EQ(same_text.out, "No difference.\n");
+}
+
+// What `build` wrote is what the project gives: an image file compares
+// with a project folder.
+TEST_F(HistoryCliTest, DiffOfAnImageFileAndAProject) {
+  const fs::path a = project("a", Before_Rows, Rows{setting_row()});
+  const fs::path b = project("b", After_Rows, Rows{setting_row()});
+  ASSERT_EQ(run({"build", a.string()}).exit_code, 0);
+  const fs::path image = a / "bin" / "bank2.bin";
+
+  EXPECT_EQ(diff(image, a).exit_code, 0);
+  const test::CliRun changed = diff(image, b);
+  EXPECT_EQ(changed.exit_code, 1) << changed.err;
+  EXPECT_EQ(changed.out, Before_After_Text);
+}
+
+TEST_F(HistoryCliTest, DiffAcrossLayoutsComparesWhatBothHold) {
+  const fs::path bank = project("bank", Before_Rows, Rows{setting_row()}, 0);
+  const fs::path bank2 = project("bank2", Before_Rows, Rows{setting_row()});
+  ASSERT_EQ(run({"build", bank.string()}).exit_code, 0);
+
+  const test::CliRun run_diff = diff(bank / "bin" / "bank.bin", bank2);
+  EXPECT_EQ(run_diff.exit_code, 1) << run_diff.err;
+  EXPECT_EQ(run_diff.out,
+            "The images are of different layouts: only what both can hold is compared.\n"
+            "Settings:\n  Image file bank.bin → bank2.bin\n"
+            "Requests unchanged: 3\n");
+}
+
+TEST_F(HistoryCliTest, DiffOfWhatCannotBeComparedIsAUsageFailure) {
+  const fs::path a = project("a", Before_Rows);
+  test::write_file(temp_ / "text.bin", "no image");
+  const fs::path broken = project("broken", Before_Rows);
+  test::write_file(broken / "ParGen.xml", "<GeneralParameter><Device_Type>");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;  // the start of the error output
+  } cases[] = {
+      {"nothing to compare", {"diff"}, "sw48230-cli: diff: "},
+      {"one input", {"diff", a.string()}, "sw48230-cli: diff: "},
+      {"three inputs", {"diff", a.string(), a.string(), a.string()}, "sw48230-cli: diff: "},
+      {"unknown option", {"diff", "--brief", a.string(), a.string()}, "sw48230-cli: diff: "},
+      {"option twice", {"diff", "--json", "--json", a.string(), a.string()}, "sw48230-cli: diff: "},
+      {"missing file", {"diff", a.string(), (temp_ / "missing.bin").string()}, "sw48230-cli: "},
+      {"no image", {"diff", (temp_ / "text.bin").string(), a.string()}, "sw48230-cli: "},
+      {"project whose image cannot be built", {"diff", a.string(), broken.string()}, "sw48230-cli: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::CliRun result = run(c.args);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
+  }
+}
+
+// An import replaces var.xml, keeping the table it replaced; history lists
+// it with what it changed, and restore brings it back.
+TEST_F(HistoryCliTest, ImportHistoryAndRestore) {
+  const fs::path dir = project("p", {});
+  fs::remove(dir / "var.xml");
+  const std::string one = (temp_ / "one.csv").string();
+  const std::string two = (temp_ / "two.csv").string();
+  test::write_file(one, Csv_Header + csv_row(256, 7));
+  test::write_file(two, Csv_Header + csv_row(256, 7) + csv_row(257, 9));
+  const std::string none = "No earlier versions are kept for this project yet.\n";
+
+  EXPECT_EQ(run({"history", dir.string()}).out, none);
+  ASSERT_EQ(run({"import", dir.string(), "--table", "read", one}).exit_code, 0);
+  const std::string first = test::read_file(dir / "var.xml");
+  const test::CliRun nothing_yet = run({"history", dir.string()});
+  EXPECT_EQ(nothing_yet.exit_code, 0);
+  EXPECT_EQ(nothing_yet.out, none);
+
+  ASSERT_EQ(run({"import", dir.string(), "--table", "read", two}).exit_code, 0);
+  const std::string second = test::read_file(dir / "var.xml");
+  const test::CliRun listed = run({"history", dir.string()});
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  std::vector<std::string> lines = lines_of(listed.out);
+  ASSERT_EQ(lines.size(), 1u) << listed.out;
+  const HistoryLine version = history_line(lines[0]);
+  EXPECT_TRUE(std::regex_match(version.id, std::regex(R"(\d{8}T\d{6}\.\d{3}Z_var\.xml)"))) << version.id;
+  EXPECT_TRUE(std::regex_match(version.time, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << version.time;
+  EXPECT_EQ(version.file, "var.xml");
+  EXPECT_EQ(version.brief, "1 added, 0 removed, 0 changed, 0 moved");
+
+  // FILE picks one file's versions.
+  EXPECT_EQ(run({"history", dir.string(), "var.xml"}).out, listed.out);
+  EXPECT_EQ(run({"history", dir.string(), "ParGen.xml"}).out, none);
+
+  const test::CliRun restored = run({"restore", dir.string(), version.id});
+  EXPECT_EQ(restored.exit_code, 0) << restored.err;
+  EXPECT_EQ(restored.out, "var.xml restored from " + version.id + "\n");
+  EXPECT_EQ(test::read_file(dir / "var.xml"), first);
+
+  // The table the restore replaced is a version too, and restoring it
+  // undoes the restore.
+  lines = lines_of(run({"history", dir.string()}).out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(history_line(lines[0]).id, version.id);
+  EXPECT_EQ(history_line(lines[0]).brief, "1 added, 0 removed, 0 changed, 0 moved");
+  const HistoryLine replaced = history_line(lines[1]);
+  EXPECT_EQ(replaced.brief, "0 added, 1 removed, 0 changed, 0 moved");
+  ASSERT_EQ(run({"restore", dir.string(), replaced.id}).exit_code, 0);
+  EXPECT_EQ(test::read_file(dir / "var.xml"), second);
+}
+
+TEST_F(HistoryCliTest, HistoryAndRestoreRefuseWhatTheyCannotName) {
+  const fs::path dir = project("p", Before_Rows);
+  const std::string kept = import_once(dir);
+  const std::string current = test::read_file(dir / "var.xml");
+  const std::string csv = (temp_ / "one.csv").string();
+  ASSERT_TRUE(fs::exists(dir / "history" / kept)) << kept;
+
+  const std::string folder = dir.string();
+  const std::string file = (dir / "var.xml").string();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"history without a project", {"history"}},
+      {"history of a file", {"history", file}},
+      {"history of a file not kept", {"history", folder, "bank.bin"}},
+      {"history with too much", {"history", folder, "var.xml", "x"}},
+      {"restore without a version", {"restore", folder}},
+      {"restore in a file", {"restore", file, kept}},
+      {"restore of a version not kept", {"restore", folder, "20000101T000000.000Z_var.xml"}},
+      {"restore of a path", {"restore", folder, "../var.xml"}},
+      {"restore of a path into the history", {"restore", folder, "history/" + kept}},
+      {"restore with too much", {"restore", folder, kept, kept}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::CliRun result = run(c.args);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err, "");
+    EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+  }
+  EXPECT_EQ(lines_of(run({"history", folder}).out).size(), 1u);
+}
+
+// The import says that the history stopped it, not that the table file
+// could not be written: the table file was never tried.
+TEST_F(HistoryCliTest, AnImportTheHistoryStopsSaysSo) {
+  const fs::path dir = project("p", Before_Rows);
+  const std::string current = test::read_file(dir / "var.xml");
+  test::write_file(dir / "history", "a file where the folder would be");
+  const std::string csv = (temp_ / "one.csv").string();
+  test::write_file(csv, Csv_Header + csv_row(300, 7));
+
+  const test::CliRun imported = run({"import", dir.string(), "--table", "read", csv});
+  EXPECT_EQ(imported.exit_code, 1);
+  EXPECT_EQ(imported.err.rfind("sw48230-cli: The previous version could not be kept in the project's history, so "
+                               "nothing was saved: " +
+                                   (dir / "history").string(),
+                               0),
+            0u)
+      << imported.err;
+  EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+}
+
+#ifndef _WIN32
+// A version that cannot be kept stops both the import and the restore: the
+// project stays as it was.
+TEST_F(HistoryCliTest, AHistoryThatCannotBeWrittenChangesNothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+  const fs::path dir = project("p", Before_Rows);
+  const std::string kept = import_once(dir);
+  const std::string current = test::read_file(dir / "var.xml");
+  const std::string csv = (temp_ / "one.csv").string();
+
+  fs::permissions(dir / "history", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Writable {
+    fs::path folder;
+    ~Writable() {
+      std::error_code ignored;
+      fs::permissions(folder, fs::perms::owner_all, ignored);
+    }
+  } writable{dir / "history"};
+
+  const test::CliRun restored = run({"restore", dir.string(), kept});
+  EXPECT_EQ(restored.exit_code, 1);
+  EXPECT_EQ(restored.err.rfind("sw48230-cli: The previous version could not be kept in the project's history, so "
+                               "nothing was saved:",
+                               0),
+            0u)
+      << restored.err;
+  EXPECT_EQ(restored.out, "");
+  EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+
+  test::write_file(csv, Csv_Header + csv_row(300, 7));
+  const test::CliRun imported = run({"import", dir.string(), "--table", "read", csv});
+  EXPECT_EQ(imported.exit_code, 1);
+  EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+}
+#endif
+
+}  // namespace
+}  // namespace sw48230

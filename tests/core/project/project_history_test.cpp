@@ -1,0 +1,364 @@
+#include "core/project/project_history.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/image/review_messages.h"
+#include "core/project/history_summary.h"
+#include "core/project/project.h"
+#include "support/failure_of.h"
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace sw48230 {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::TempDir;
+
+// 2026-12-11 14:30:00.000 UTC plus `ms`.
+WallTime at(int ms) {
+  return WallTime{std::chrono::sys_days{std::chrono::year{2026} / 12 / 11} + 14h + 30min +
+                  std::chrono::milliseconds{ms}};
+}
+
+// A complete read or write request that every build takes.
+void fill_row(RequestTable& table, int row, int cob, int address) {
+  table.cell(row, Col_Enable) = Tick_Yes;
+  table.cell(row, Col_COB) = std::to_string(cob);
+  table.cell(row, Col_CAN_Type) = CAN_Type_11_Bits;
+  table.cell(row, Col_IP) = "192.168.0.11";
+  table.cell(row, Col_Port) = "502";
+  table.cell(row, Col_ID_Modbus) = "1";
+  table.cell(row, Col_Type) = "Holding Register";
+  table.cell(row, Col_Address) = std::to_string(address);
+  table.cell(row, Col_NPoint) = "1";
+  table.cell(row, Col_Poll_Time) = "100";
+  table.cell(row, Col_Max_Error) = "0";
+  table.cell(row, Col_Swap) = Tick_No;
+}
+
+// `rows` requests, 0x100 + i at address 10 * i, the first at `first_address`.
+RequestTable table_of(int rows, int first_address = 10) {
+  RequestTable table;
+  for (int row = 1; row <= rows; ++row) fill_row(table, row, 0x100 + row, row == 1 ? first_address : 10 * row);
+  return table;
+}
+
+CommSettings settings_with_time_out(int ms) {
+  CommSettings settings;
+  settings.Device_Type = Device_Type_Dip_Switch;
+  settings.Time_Out = std::to_string(ms);
+  return settings;
+}
+
+// Saves a different content of one project file for each `variant`.
+struct ProjectFile {
+  std::string name;
+  std::function<std::optional<Failure>(const fs::path&, int, WallTime)> save;
+};
+
+std::vector<ProjectFile> project_files() {
+  std::vector<ProjectFile> files{{ParGen_File_Name, [](const fs::path& dir, int variant, WallTime now) {
+                                    return Save_Settings(dir, settings_with_time_out(1000 + variant), now);
+                                  }}};
+  for (const TableKind* kind : Table_Kinds()) {
+    files.push_back({kind->file_name, [kind](const fs::path& dir, int variant, WallTime now) {
+                       return Save_Table(dir, *kind, table_of(1, variant), now);
+                     }});
+  }
+  return files;
+}
+
+std::vector<std::string> ids(const std::vector<HistoryVersion>& versions) {
+  std::vector<std::string> list;
+  for (const HistoryVersion& v : versions) list.push_back(v.id);
+  return list;
+}
+
+std::string kept(const fs::path& dir, const HistoryVersion& version) {
+  const Result<std::string> content = Read_Version(dir, version);
+  EXPECT_TRUE(content) << test::english(content.failure());
+  return content ? *content : std::string();
+}
+
+TEST(ProjectHistory, ASaveKeepsTheFileItReplaces) {
+  for (const ProjectFile& file : project_files()) {
+    SCOPED_TRACE(file.name);
+    TempDir dir;
+    // A new file replaces nothing, and a save that changes nothing keeps nothing.
+    ASSERT_EQ(file.save(dir.path(), 0, at(0)), std::nullopt);
+    ASSERT_EQ(file.save(dir.path(), 0, at(1)), std::nullopt);
+    EXPECT_TRUE(List_History(dir.path()).empty());
+    EXPECT_FALSE(fs::exists(dir / "history"));
+
+    const std::string first = test::read_file(dir / file.name);
+    ASSERT_EQ(file.save(dir.path(), 1, at(2)), std::nullopt);
+    const std::string second = test::read_file(dir / file.name);
+    ASSERT_NE(first, second);
+
+    const std::vector<HistoryVersion> versions = List_History(dir.path());
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0].id, "20261211T143000.002Z_" + file.name);
+    EXPECT_EQ(versions[0].file, file.name);
+    EXPECT_EQ(versions[0].time, at(2));
+    EXPECT_EQ(kept(dir.path(), versions[0]), first);
+    EXPECT_EQ(test::read_file(dir / "history" / versions[0].id), first);
+  }
+}
+
+TEST(ProjectHistory, EachFileKeepsItsNewestVersionsOnly) {
+  TempDir dir;
+  const std::vector<ProjectFile> files = project_files();
+  const ProjectFile& pargen = files[0];
+  const ProjectFile& var = files[1];
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(pargen.save(dir.path(), i, at(i)), std::nullopt);
+  test::write_file(dir / "history" / "notes.txt", "mine");
+
+  std::vector<std::string> contents;
+  const int saves = static_cast<int>(History_Limit) + 6;
+  for (int i = 0; i < saves; ++i) {
+    ASSERT_EQ(var.save(dir.path(), i, at(100 + i)), std::nullopt);
+    contents.push_back(test::read_file(dir / "var.xml"));
+  }
+
+  // Save i kept the content of save i - 1; the oldest five went.
+  const std::vector<HistoryVersion> versions = List_History(dir.path(), "var.xml");
+  ASSERT_EQ(versions.size(), History_Limit);
+  for (std::size_t k = 0; k < versions.size(); ++k) {
+    const int save = saves - static_cast<int>(History_Limit) + static_cast<int>(k);
+    EXPECT_EQ(versions[k].time, at(100 + save)) << k;
+    EXPECT_EQ(kept(dir.path(), versions[k]), contents[static_cast<std::size_t>(save - 1)]) << k;
+  }
+  EXPECT_EQ(List_History(dir.path(), "ParGen.xml").size(), 2u);
+  EXPECT_EQ(List_History(dir.path()).size(), History_Limit + 2);
+  EXPECT_EQ(test::read_file(dir / "history" / "notes.txt"), "mine");
+}
+
+TEST(ProjectHistory, SavesWithinOneMillisecondKeepEveryVersionInOrder) {
+  TempDir dir;
+  const ProjectFile var = project_files()[1];
+  std::vector<std::string> contents;
+  for (int variant = 0; variant < 4; ++variant) {
+    ASSERT_EQ(var.save(dir.path(), variant, at(5)), std::nullopt);
+    contents.push_back(test::read_file(dir / "var.xml"));
+  }
+  const std::vector<HistoryVersion> versions = List_History(dir.path());
+  EXPECT_EQ(ids(versions), (std::vector<std::string>{"20261211T143000.005Z_var.xml", "20261211T143000.006Z_var.xml",
+                                                     "20261211T143000.007Z_var.xml"}));
+  for (std::size_t k = 0; k < versions.size(); ++k) EXPECT_EQ(kept(dir.path(), versions[k]), contents[k]) << k;
+}
+
+TEST(ProjectHistory, ListingSkipsWhatIsNoVersion) {
+  TempDir dir;
+  const ProjectFile var = project_files()[1];
+  ASSERT_EQ(var.save(dir.path(), 0, at(0)), std::nullopt);
+  ASSERT_EQ(var.save(dir.path(), 1, at(1)), std::nullopt);
+  const fs::path history = dir / "history";
+  for (const char* name : {"20261211T143000.000Z_other.xml", "20261311T143000.000Z_var.xml", "20261211T143000.000Z",
+                           "20261211T143000.000Zvar.xml", "x_var.xml", "var.xml",
+                           // a time the clock cannot hold
+                           "99991231T235959.999Z_var.xml"}) {
+    test::write_file(history / name, "not a version");
+  }
+  fs::create_directory(history / "20261211T143000.009Z_var.xml");
+  EXPECT_EQ(ids(List_History(dir.path())), std::vector<std::string>{"20261211T143000.001Z_var.xml"});
+  EXPECT_TRUE(List_History(dir.path(), "var2.xml").empty());
+  EXPECT_TRUE(List_History(dir / "no such project").empty());
+}
+
+TEST(ProjectHistory, RestoreKeepsTheCurrentFileSoItCanBeUndone) {
+  TempDir dir;
+  const ProjectFile var = project_files()[1];
+  std::vector<std::string> contents;
+  for (int variant = 0; variant < 3; ++variant) {
+    ASSERT_EQ(var.save(dir.path(), variant, at(variant)), std::nullopt);
+    contents.push_back(test::read_file(dir / "var.xml"));
+  }
+  const std::string oldest = List_History(dir.path()).front().id;
+
+  ASSERT_EQ(Restore_Version(dir.path(), oldest, at(10)), std::nullopt);
+  EXPECT_EQ(test::read_file(dir / "var.xml"), contents[0]);
+  std::vector<HistoryVersion> versions = List_History(dir.path());
+  ASSERT_EQ(versions.size(), 3u);
+  EXPECT_EQ(versions.back().id, "20261211T143000.010Z_var.xml");
+  EXPECT_EQ(kept(dir.path(), versions.back()), contents[2]);
+  // The version restored stays in the history.
+  EXPECT_EQ(versions.front().id, oldest);
+
+  // Undoing the restore is restoring what it replaced.
+  ASSERT_EQ(Restore_Version(dir.path(), versions.back().id, at(11)), std::nullopt);
+  EXPECT_EQ(test::read_file(dir / "var.xml"), contents[2]);
+  versions = List_History(dir.path());
+  ASSERT_EQ(versions.size(), 4u);
+  EXPECT_EQ(kept(dir.path(), versions.back()), contents[0]);
+
+  // A file that has gone comes back without anything to keep.
+  fs::remove(dir / "var.xml");
+  ASSERT_EQ(Restore_Version(dir.path(), oldest, at(12)), std::nullopt);
+  EXPECT_EQ(test::read_file(dir / "var.xml"), contents[0]);
+  EXPECT_EQ(List_History(dir.path()).size(), 4u);
+}
+
+TEST(ProjectHistory, RestoreTakesOnlyTheNameOfAKeptVersion) {
+  TempDir dir;
+  const ProjectFile var = project_files()[1];
+  ASSERT_EQ(var.save(dir.path(), 0, at(0)), std::nullopt);
+  ASSERT_EQ(var.save(dir.path(), 1, at(1)), std::nullopt);
+  const std::string id = List_History(dir.path()).front().id;
+  // Files a name with path parts would reach, each a valid project file.
+  test::write_file(dir / "x", test::read_file(dir / "history" / id));
+  fs::create_directory(dir / "a");
+  test::write_file(dir / "a" / "b", test::read_file(dir / "history" / id));
+  const std::string current = test::read_file(dir / "var.xml");
+
+  for (const std::string& name : {std::string(), std::string("nonsense"), std::string("20261211T143000.000Z_var.xml"),
+                                  std::string("../x"), std::string("../a/b"), std::string("a/b"),
+                                  std::string("../var.xml"), "./" + id, id + "/", "../history/" + id}) {
+    SCOPED_TRACE(name);
+    const std::optional<Failure> failure = Restore_Version(dir.path(), name, at(5));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, Msg_History_Not_Restored);
+    EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+    EXPECT_EQ(List_History(dir.path()).size(), 1u);
+  }
+}
+
+// A save whose previous version the history cannot take is no save at all:
+// losing the version silently would lose the only way back.
+TEST(ProjectHistory, ASaveTheHistoryCannotTakeChangesNothing) {
+  for (const ProjectFile& file : project_files()) {
+    SCOPED_TRACE(file.name);
+    TempDir dir;
+    ASSERT_EQ(file.save(dir.path(), 0, at(0)), std::nullopt);
+    const std::string before = test::read_file(dir / file.name);
+    test::write_file(dir / "history", "a file where the folder would be");
+
+    const std::optional<Failure> failure = file.save(dir.path(), 1, at(1));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, Msg_History_Not_Kept);
+    const std::string said = test::english(*failure);
+    EXPECT_EQ(said.rfind(English_Messages().text(Msg_History_Not_Kept), 0), 0u) << said;
+    EXPECT_EQ(test::read_file(dir / file.name), before);
+  }
+}
+
+// A save its own writer refuses (a character a project file cannot hold)
+// leaves neither the file nor the history changed.
+TEST(ProjectHistory, ASaveTheWriterRefusesKeepsNoVersion) {
+  TempDir dir;
+  ASSERT_EQ(Save_Table(dir.path(), Read_Requests(), table_of(1), at(0)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir.path(), Read_Requests(), table_of(1, 20), at(1)), std::nullopt);
+  const std::vector<HistoryVersion> before = List_History(dir.path());
+  ASSERT_EQ(before.size(), 1u);
+  const std::string current = test::read_file(dir / "var.xml");
+
+  RequestTable refused = table_of(1, 30);
+  refused.cell(1, Col_Mnemonic) = "bell \x07";
+  ASSERT_TRUE(Save_Table(dir.path(), Read_Requests(), refused, at(2)));
+  EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+  EXPECT_EQ(ids(List_History(dir.path())), ids(before));
+}
+
+#ifndef _WIN32
+TEST(ProjectHistory, AHistoryFolderThatCannotBeWrittenStopsTheSaveAndTheRestore) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+  TempDir dir;
+  const ProjectFile var = project_files()[1];
+  ASSERT_EQ(var.save(dir.path(), 0, at(0)), std::nullopt);
+  ASSERT_EQ(var.save(dir.path(), 1, at(1)), std::nullopt);
+  const std::string id = List_History(dir.path()).front().id;
+  const std::string before = test::read_file(dir / "var.xml");
+  const fs::path history = dir / "history";
+  fs::permissions(history, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Writable {
+    fs::path folder;
+    ~Writable() {
+      std::error_code ignored;
+      fs::permissions(folder, fs::perms::owner_all, ignored);
+    }
+  } writable{history};
+
+  const std::optional<Failure> saved = var.save(dir.path(), 2, at(2));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->text, Msg_History_Not_Kept);
+  EXPECT_EQ(test::read_file(dir / "var.xml"), before);
+
+  const std::optional<Failure> restored = Restore_Version(dir.path(), id, at(3));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->text, Msg_History_Not_Kept);
+  EXPECT_EQ(test::read_file(dir / "var.xml"), before);
+  EXPECT_EQ(ids(List_History(dir.path())), std::vector<std::string>{id});
+}
+#endif
+
+class HistorySummary : public ::testing::Test {
+ protected:
+  std::vector<VersionSummary> summaries() const {
+    return Summarise_History(Load_Project(dir_.path()), List_History(dir_.path()), English_Messages());
+  }
+  const VersionSummary& of(const std::vector<VersionSummary>& list, const std::string& file, std::size_t k) const {
+    std::size_t seen = 0;
+    for (const VersionSummary& s : list) {
+      if (s.version.file == file && seen++ == k) return s;
+    }
+    ADD_FAILURE() << "no version " << k << " of " << file;
+    return list.front();
+  }
+
+  TempDir dir_;
+};
+
+// Each version against the one that replaced it; the newest against the
+// file as it is now.
+TEST_F(HistorySummary, EachVersionAgainstTheNextOne) {
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(1000), at(0)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table_of(1), at(1)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table_of(2), at(2)), std::nullopt);
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(2000), at(3)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table_of(2, 11), at(4)), std::nullopt);
+
+  const std::vector<VersionSummary> list = summaries();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(of(list, "ParGen.xml", 0).brief, "Time-out 1000 ms → 2000 ms");
+  EXPECT_EQ(of(list, "var.xml", 0).brief, "1 added, 0 removed, 0 changed, 0 moved");
+  EXPECT_EQ(of(list, "var.xml", 1).brief, "0 added, 0 removed, 1 changed, 0 moved");
+  EXPECT_EQ(of(list, "var.xml", 1).detail,
+            "Read requests:\n  Cob-ID 0x101 changed: Address 10 → 11\nRequests unchanged: 1\n");
+  // In the order they were given.
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].version.id, List_History(dir_.path())[i].id);
+}
+
+TEST_F(HistorySummary, AVersionThatGivesNoImageCannotBeCompared) {
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(1000), at(0)), std::nullopt);
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(1500), at(1)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table_of(1), at(2)), std::nullopt);
+  test::write_file(dir_ / "ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type>");
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(2000), at(3)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table_of(2), at(4)), std::nullopt);
+
+  const std::vector<VersionSummary> list = summaries();
+  ASSERT_EQ(list.size(), 3u);
+  const std::string not_compared = "cannot be compared: ";
+  // The broken version itself, and the version it replaced, which has
+  // nothing to be compared with.
+  const VersionSummary& broken = of(list, "ParGen.xml", 1);
+  EXPECT_EQ(broken.brief.rfind(not_compared, 0), 0u) << broken.brief;
+  EXPECT_EQ(broken.detail, broken.brief);
+  const VersionSummary& before_broken = of(list, "ParGen.xml", 0);
+  EXPECT_EQ(before_broken.brief.rfind(not_compared, 0), 0u) << before_broken.brief;
+  // The table's version goes with the settings as they are now.
+  EXPECT_EQ(of(list, "var.xml", 0).brief, "1 added, 0 removed, 0 changed, 0 moved");
+}
+
+}  // namespace
+}  // namespace sw48230
