@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "core/i18n/message_table.h"
+#include "gui/ui/message_boxes.h"
 #include "gui/ui/texts.h"
 #include "platform/program_starter.h"
 #include "screen_test.h"
@@ -23,6 +25,40 @@ QStringList items(QComboBox* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) texts.append(list->itemText(i));
   return texts;
+}
+
+QByteArray bytes_of(const Bytes& bytes) { return test::UpdateFixture::sample_image_bytes(bytes); }
+
+// The sample bank.bin, then with its IP address and its second read
+// request's quantity changed.
+test::HandoverScreen serial_handover() {
+  Bank_Params params = test::sample_bank_params();
+  params.IP_Address = {192, 168, 0, 20};
+  std::vector<Bank_Row> requests = test::sample_bank_request_rows();
+  requests[1].Quantity = 65;
+  return {"TFBootSer",
+          "0",
+          QStringLiteral("Ser_48230_Update.exe"),
+          QStringLiteral("bank.bin"),
+          bytes_of(test::sample_bank()),
+          QStringLiteral("Settings:\n"
+                         "  Image file bank.bin\n"
+                         "  CAN bit rate 250 kbit/s\n"
+                         "  CAN identifiers 29-bit\n"
+                         "  IP address 192.168.0.10\n"
+                         "  Subnet mask 255.255.255.0\n"
+                         "  Default gateway none\n"
+                         "  Modbus TCP port 502\n"
+                         "  Time-out 4464 ms\n"
+                         "  Keep sockets connected yes\n"
+                         "Requests: 2 read, 2 write\n"),
+          bytes_of(test::bank_bytes(requests, test::sample_bank_setting_rows(), params)),
+          QStringLiteral("Settings:\n"
+                         "  IP address 192.168.0.10 \u2192 192.168.0.20\n"
+                         "Read requests:\n"
+                         "  Cob-ID 0x00000200 changed: Quantity 64 \u2192 65\n"
+                         "Requests unchanged: 3\n"),
+          [](QDialog* dialog) { click(dialog, "Btn_Next"); }};
 }
 
 const std::vector<SerialPort> Two_Ports = {{"COM3", R"(\\.\COM3)"}, {"COM7", R"(\\.\COM7)"}};
@@ -180,6 +216,81 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
       click(dialog, "Btn_Next");
       click(dialog, "Btn_Update");
     });
+  }
+
+  void theFirstReviewSummarisesTheImage_data() { test::earlier_handover_data(); }
+  void theFirstReviewSummarisesTheImage() {
+    test::HandoverFixture f(serial_handover());
+    test::check_review_before_a_first_handover(f);
+  }
+
+  void theReviewNamesTheChangesSinceTheLastHandover() {
+    test::HandoverFixture f(serial_handover());
+    test::check_changes_against_the_last_handover(f);
+  }
+
+  void onlyAnUpdaterThatEndsWellKeepsTheImage_data() { test::handover_outcomes_data(); }
+  void onlyAnUpdaterThatEndsWellKeepsTheImage() {
+    test::HandoverFixture f(serial_handover());
+    test::check_handover_outcome(f);
+  }
+
+  void nothingIsHandedOverWithoutAReviewedImage_data() { test::nothing_handed_over_data(); }
+  void nothingIsHandedOverWithoutAReviewedImage() {
+    test::HandoverFixture f(serial_handover());
+    test::check_nothing_handed_over(f);
+  }
+
+  void theReviewBoxStartsTheUpdaterOnlyOnStart_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("Start") << QStringLiteral("Btn_Start") << true;
+    QTest::newRow("Cancel") << QStringLiteral("Btn_Cancel") << false;
+    // Going on takes a decision: Enter alone takes the default, Cancel.
+    QTest::newRow("Enter") << QStringLiteral("Enter") << false;
+    QTest::newRow("Escape") << QStringLiteral("Escape") << false;
+    QTest::newRow("close box") << QStringLiteral("close box") << false;
+  }
+  void theReviewBoxStartsTheUpdaterOnlyOnStart() {
+    QFETCH(QString, answer);
+    QFETCH(bool, started);
+    test::UpdateFixture f;
+    f.fakes.serial_ports.ports = Two_Ports;
+    QtMessageBoxes boxes;
+    const Services fake = f.fakes.services();
+    f.start(Services{boxes, fake.programs, fake.browser, fake.http, fake.serial_ports, fake.echo, fake.clock,
+                     fake.prober, fake.files});
+    bool seen = false;
+    f.open_update("TFBootSer", [&](QDialog* dialog) {
+      click(dialog, "Btn_Next");
+      test::when_dialog_shown([&](QDialog* review) {
+        seen = true;
+        QCOMPARE(review->objectName(), QStringLiteral("Review"));
+        QCOMPARE(review->windowTitle(), default_text(642));
+        QCOMPARE(find<QPushButton>(review, "Btn_Start")->text(), default_text(643));
+        QCOMPARE(find<QPushButton>(review, "Btn_Cancel")->text(), default_text(644));
+        auto* text = find<QPlainTextEdit>(review, "M_Review");
+        QVERIFY(text->isReadOnly());
+        QVERIFY2(text->toPlainText().startsWith(default_text(641) + QStringLiteral("\n")),
+                 qPrintable(text->toPlainText()));
+        QCOMPARE(review->focusWidget(), text);
+        if (answer == QStringLiteral("Enter")) {
+          QTest::keyClick(text, Qt::Key_Return);
+        } else if (answer == QStringLiteral("Escape")) {
+          QTest::keyClick(text, Qt::Key_Escape);
+        } else if (answer == QStringLiteral("close box")) {
+          review->close();
+        } else {
+          click(review, answer.toLatin1().constData());
+        }
+        QVERIFY(!review->isVisible());
+      });
+      click(dialog, "Btn_Update");
+      QVERIFY(dialog->isVisible());
+    });
+    QVERIFY(seen);
+    QCOMPARE(f.fakes.programs.calls.size(), std::size_t{started ? 1u : 0u});
+    QCOMPARE(QFileInfo::exists(f.path(QStringLiteral("PROJECTS/Plant1/handed_over"))), started);
   }
 
   // The whole hand-over: the updater program in the program folder gets the

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "core/i18n/message_table.h"
 #include "gui/ui/texts.h"
@@ -38,6 +39,40 @@ bool on_page(QDialog* dialog, int page) {
     if (shown(dialog, name) != (page == 2)) return false;
   }
   return true;
+}
+
+QByteArray bytes_of(const Bytes& bytes) { return test::UpdateFixture::sample_image_bytes(bytes); }
+
+// The sample bank2.bin, then with its IP address and its second read
+// request's quantity changed.
+test::HandoverScreen ethernet_handover() {
+  Bank2Image changed = test::sample_bank2();
+  changed.general.IP_Address = {192, 168, 0, 20};
+  changed.records[1].Quantity = 65;
+  return {"TFBootTCP",
+          "1",
+          QStringLiteral("Ethernet_Update.exe"),
+          QStringLiteral("bank2.bin"),
+          bytes_of(Serialize_Bank2(test::sample_bank2())),
+          QStringLiteral("Settings:\n"
+                         "  Image file bank2.bin\n"
+                         "  CAN bit rate 250 kbit/s\n"
+                         "  IP address 192.168.0.10\n"
+                         "  Subnet mask 255.255.255.0\n"
+                         "  Default gateway 192.168.0.1\n"
+                         "  Modbus TCP port 502\n"
+                         "  Time-out 70000 ms\n"
+                         "Requests: 2 read, 1 write\n"),
+          bytes_of(Serialize_Bank2(changed)),
+          QStringLiteral("Settings:\n"
+                         "  IP address 192.168.0.10 \u2192 192.168.0.20\n"
+                         "Read requests:\n"
+                         "  Cob-ID 0x7FF changed: Quantity 64 \u2192 65\n"
+                         "Requests unchanged: 2\n"),
+          [](QDialog* dialog) {
+            click(dialog, "Btn_Ping");
+            click(dialog, "Btn_Next");
+          }};
 }
 
 QColor text_color(QDialog* dialog) { return find<QLabel>(dialog, "LPing")->palette().color(QPalette::WindowText); }
@@ -328,6 +363,59 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
       click(dialog, "Btn_Next");
       click(dialog, "Btn_Update");
     });
+  }
+
+  void theFirstReviewSummarisesTheImage_data() { test::earlier_handover_data(); }
+  void theFirstReviewSummarisesTheImage() {
+    test::HandoverFixture f(ethernet_handover());
+    test::check_review_before_a_first_handover(f);
+  }
+
+  void theReviewNamesTheChangesSinceTheLastHandover() {
+    test::HandoverFixture f(ethernet_handover());
+    test::check_changes_against_the_last_handover(f);
+  }
+
+  void onlyAnUpdaterThatEndsWellKeepsTheImage_data() { test::handover_outcomes_data(); }
+  void onlyAnUpdaterThatEndsWellKeepsTheImage() {
+    test::HandoverFixture f(ethernet_handover());
+    test::check_handover_outcome(f);
+  }
+
+  // Ethernet_Update.xml is written only for an updater that is started.
+  void nothingIsHandedOverWithoutAReviewedImage_data() { test::nothing_handed_over_data(); }
+  void nothingIsHandedOverWithoutAReviewedImage() {
+    test::HandoverFixture f(ethernet_handover());
+    test::check_nothing_handed_over(f);
+    QFETCH(bool, started);
+    QCOMPARE(QFileInfo::exists(f.path("Ethernet_Update.xml")), started);
+  }
+
+  // A project whose device type changed: its bank.bin went to the serial
+  // updater last, and now its bank2.bin goes over Ethernet.
+  void anImageOfTheOtherLayoutIsComparedByWhatBothHold() {
+    test::HandoverFixture f(ethernet_handover());
+    f.write("PROJECTS/Plant1/bin/bank.bin", bytes_of(test::sample_bank()));
+    f.clock.time = test::day_at_nine(0);
+    f.open_update("TFBootSer", [](QDialog* dialog) {
+      click(dialog, "Btn_Next");
+      click(dialog, "Btn_Update");
+    });
+    f.update(test::day_at_nine(1));
+    QCOMPARE(f.fakes.boxes.reviews.size(), 2);
+    const QStringList lines = f.fakes.boxes.reviews[1].split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 4), (QStringList{QStringLiteral("Changes against the image handed over on ") +
+                                               test::local_time_text(test::day_at_nine(0)) +
+                                               QStringLiteral(" with Ser_48230_Update.exe:"),
+                                           default_text(635), QStringLiteral("Settings:"),
+                                           QStringLiteral("  Image file bank.bin \u2192 bank2.bin")}));
+    // The address is the same in both; the time-out is not.
+    QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^  IP address "))).isEmpty());
+    QVERIFY(lines.contains(QStringLiteral("  Time-out 4464 ms \u2192 70000 ms")));
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Requests unchanged: 0"), QString()}));
+    // The serial image is no longer the one handed over last.
+    test::expect_kept(f, f.screen.sample, "20260315T090000.000Z");
+    QCOMPARE(f.fakes.programs.calls.size(), std::size_t{2});
   }
 
   void captionsAndHintsComeFromTheMessageTable() {

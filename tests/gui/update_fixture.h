@@ -125,9 +125,9 @@ struct HandoverScreen {
   QString updater;  // the updater's file name
   QString image;    // the image it is given, in the project's bin folder
   QByteArray sample;
-  QString summary;  // the review's lines on `sample` when there is nothing to compare with
-  QByteArray changed;  // `sample` with a setting and a request changed
-  QString changes;     // the review's lines on `changed` against `sample`
+  QString summary;                           // the review's lines on `sample` when there is nothing to compare with
+  QByteArray changed;                        // `sample` with a setting and a request changed
+  QString changes;                           // the review's lines on `changed` against `sample`
   std::function<void(QDialog*)> to_options;  // from the first page to the one with Update
 };
 
@@ -158,32 +158,29 @@ struct HandoverFixture : UpdateFixture {
   }
 
   QString handed_over(const QString& name = QString()) const {
-    return path(QStringLiteral("PROJECTS/Plant1/handed_over/") + name);
+    return path(QStringLiteral("PROJECTS/Plant1/handed_over") + (name.isEmpty() ? QString() : "/" + name));
   }
   QStringList handed_over_entries() const {
     return QDir(handed_over()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
   }
-  // The record of an image handed over at `time` to this screen's updater.
+  // The record of this screen's image handed over to its updater at `stamp`.
   QByteArray record(const char* stamp) const {
     return "<Handed_Over><File>" + screen.image.toUtf8() + "</File><Time>" + stamp + "</Time><Updater>" +
            screen.updater.toUtf8() + "</Updater></Handed_Over>";
   }
   // The first line of a review against the image handed over at `time`.
-  QString against(WallTime time) const {
-    return default_text(640).arg(local_time_text(time), screen.updater);
-  }
+  QString against(WallTime time) const { return default_text(640).arg(local_time_text(time), screen.updater); }
 
   TimeOfDayClock clock;
   HandoverScreen screen;
 };
 
-// The folder holds the image as handed over at 09:00 on 14 March and a
-// record naming it: nothing else would be compared with the next update.
+// The handed_over folder holds `image` and the record of its hand-over at
+// `stamp`, and nothing else that a later review could compare with.
 inline void expect_kept(const HandoverFixture& f, const QByteArray& image, const char* stamp) {
   QCOMPARE(f.handed_over_entries(), (QStringList{f.screen.image, QStringLiteral("handed_over.xml")}));
   QCOMPARE(f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/") + f.screen.image), image);
-  const QByteArray record = f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml"));
-  QVERIFY2(record.contains(f.record(stamp)), record.constData());
+  QCOMPARE(f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml")), f.record(stamp));
 }
 
 // What the project's handed_over folder held before the first update of
@@ -192,8 +189,9 @@ inline void earlier_handover_data() {
   QTest::addColumn<QByteArray>("record");  // none when null
   QTest::addColumn<QByteArray>("image");   // none when null
   QTest::addColumn<QString>("first_line");
-  const QByteArray good = "<Handed_Over><File>IMAGE</File><Time>20250101T120000.000Z</Time>"
-                          "<Updater>Old.exe</Updater></Handed_Over>";
+  const QByteArray good =
+      "<Handed_Over><File>IMAGE</File><Time>20250101T120000.000Z</Time>"
+      "<Updater>Old.exe</Updater></Handed_Over>";
   const QString unreadable = default_text(645).section(QStringLiteral("%1"), 0, 0);
   QTest::newRow("none") << QByteArray() << QByteArray() << default_text(641);
   QTest::newRow("record is not XML") << QByteArray("<Handed_Over><File>") << QByteArray() << unreadable;
@@ -214,7 +212,9 @@ inline void check_review_before_a_first_handover(HandoverFixture& f) {
   QFETCH(QByteArray, record);
   QFETCH(QByteArray, image);
   QFETCH(QString, first_line);
-  if (!record.isNull()) f.write("PROJECTS/Plant1/handed_over/handed_over.xml", QByteArray(record).replace("IMAGE", f.screen.image.toUtf8()));
+  if (!record.isNull()) {
+    f.write("PROJECTS/Plant1/handed_over/handed_over.xml", record.replace("IMAGE", f.screen.image.toUtf8()));
+  }
   if (!image.isNull()) f.write("PROJECTS/Plant1/handed_over/" + f.screen.image, image);
 
   f.update(day_at_nine(0));
@@ -281,8 +281,9 @@ inline void check_handover_outcome(HandoverFixture& f) {
   QCOMPARE(f.fakes.boxes.warnings.size(), box == QStringLiteral("warning") ? 1 : 0);
   if (blocked) {
     // The update went well; only the next review has nothing to compare with.
-    QVERIFY2(f.fakes.boxes.warnings[0].startsWith(default_text(646) + QStringLiteral("\n")),
-             qPrintable(f.fakes.boxes.warnings[0]));
+    const QString& said = f.fakes.boxes.warnings[0];
+    QVERIFY2(said.startsWith(default_text(646) + " " + QDir::toNativeSeparators(f.handed_over()) + ": "),
+             qPrintable(said));
     QVERIFY(QFileInfo(f.handed_over()).isFile());
   } else if (kept) {
     expect_kept(f, f.screen.sample, "20260314T090000.000Z");
@@ -308,9 +309,8 @@ inline void nothing_handed_over_data() {
   QTest::addColumn<bool>("started");
   QTest::newRow("review cancelled") << QStringLiteral("sample") << true << false << 1 << QString() << false;
   QTest::newRow("configuration not written") << QStringLiteral("sample") << false << true << 0 << QString() << true;
-  QTest::newRow("image not an image")
-      << QStringLiteral("no image at all") << true << true << 0 << QStringLiteral(" is not a configuration image: ")
-      << false;
+  QTest::newRow("image not an image") << QStringLiteral("no image at all") << true << true << 0
+                                      << QStringLiteral(" is not a configuration image: ") << false;
   QTest::newRow("image empty") << QStringLiteral("empty") << true << true << 0
                                << QStringLiteral(" is not a configuration image: ") << false;
   QTest::newRow("image missing") << QStringLiteral("missing") << true << true << 0 << QStringLiteral(" cannot be read")
@@ -342,8 +342,7 @@ inline void check_nothing_handed_over(HandoverFixture& f) {
   } else {
     QCOMPARE(f.fakes.boxes.errors.size(), 1);
     const QString& said = f.fakes.boxes.errors[0];
-    QVERIFY2(said.contains(f.native(f.image_path()) + error) || said.contains(f.path(f.image_path()) + error),
-             qPrintable(said));
+    QVERIFY2(said.startsWith(f.native(f.image_path()) + error), qPrintable(said));
   }
   QVERIFY(!QFileInfo::exists(f.handed_over()));
 }
@@ -420,6 +419,9 @@ inline void check_updater_outcome(const char* screen, const QString& updater_nam
     if (!last_line.isEmpty()) expected.append(last_line);
     QCOMPARE((errors + warnings).first().split(QLatin1Char('\n')), expected);
   }
+  // Only the run that ended well hands its reviewed image over.
+  QCOMPARE(f.fakes.boxes.reviews.size(), 1);
+  QCOMPARE(QFileInfo::exists(f.path(QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml"))), box.isEmpty());
   if (sleep_ms > 0) {
     // Left running, never killed: it still ends on its own.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record + QStringLiteral(".done")), 20000);

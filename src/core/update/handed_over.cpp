@@ -71,7 +71,7 @@ Result<std::optional<HandedOver>> Read_Handed_Over(const std::filesystem::path& 
     return std::optional<HandedOver>();
   }
   const Result<pugi::xml_document> xml = read_xml_file(record);
-  if (!xml) return xml.failure();
+  if (!xml) return record_unreadable(record, xml.failure().reason);
   const pugi::xml_node root = root_element(*xml);
   const std::optional<ImageKind> kind = kind_of_name(child_text(root, Record_File).value_or(""));
   const std::optional<WallTime> time = Parse_Time_Stamp(child_text(root, Record_Time).value_or(""));
