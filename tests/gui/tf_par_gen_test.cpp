@@ -8,7 +8,9 @@
 #include <QToolButton>
 
 #include "core/commsettings/comm_settings.h"
+#include "core/image/review_messages.h"
 #include "core/project/project.h"
+#include "core/project/project_history.h"
 #include "gui/app/tf_main.h"
 #include "screen_test.h"
 
@@ -236,6 +238,36 @@ class TFParGenTest : public sw48230::test::ScreenTest {
     QVERIFY2(f.fakes.boxes.errors[1].startsWith(QDir::toNativeSeparators(f.pargen()) + "\n"),
              qPrintable(f.fakes.boxes.errors[1]));
     QVERIFY2(f.fakes.boxes.errors[1].contains(" cannot be written: "), qPrintable(f.fakes.boxes.errors[1]));
+  }
+
+  // The previous settings must reach the history before they are replaced:
+  // when they cannot, OK saves nothing, says why and keeps the edits; once
+  // the history can take them, the same OK saves and keeps the old file.
+  void aSaveTheHistoryCannotTakeKeepsTheEdits() {
+    Fixture f;
+    f.open_settings([](QDialog* dialog) { click(dialog, "Btn_OK"); });
+    const QByteArray before = f.read_pargen();
+    const QString history = f.program.path("PROJECTS/Plant1/history");
+    f.program.write("PROJECTS/Plant1/history", "a file where the folder would be");
+    f.open_settings([&](QDialog* dialog) {
+      find<QLineEdit>(dialog, "E_IP1_Modbus_TCP_Master")->setText("172");
+      click(dialog, "Btn_OK");
+      QVERIFY(dialog->isVisible());
+      QCOMPARE(f.fakes.boxes.errors.size(), 1);
+      QVERIFY2(f.fakes.boxes.errors[0].contains(test::default_text(Msg_History_Not_Kept) + " " +
+                                                QDir::toNativeSeparators(history)),
+               qPrintable(f.fakes.boxes.errors[0]));
+      QCOMPARE(f.read_pargen(), before);
+
+      QVERIFY(QFile::remove(history));
+      click(dialog, "Btn_OK");
+      QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(f.fakes.boxes.errors.size(), 1);
+    QVERIFY(f.read_pargen().contains("<TCP_IP_1>172</TCP_IP_1>"));
+    const std::vector<HistoryVersion> versions = List_History(f.window->state().Project_Dir);
+    QCOMPARE(versions.size(), std::size_t{1});
+    QCOMPARE(QByteArray::fromStdString(*Read_Version(f.window->state().Project_Dir, versions[0])), before);
   }
 
   void theProjectReadersReadTheSavedDeviceType() {
