@@ -39,9 +39,14 @@ constexpr Command Commands[] = {
     {"install-languages", "SHIPPED_DIR LANGUAGE_DIR",
      "copy the shipped language files into a program directory's LANGUAGE folder, keeping files the user edited",
      run_install_languages},
-    {"probe", "PROJECT_DIR [--table read|write|both] [--rows LIST] [--timeout MS] [--parallel N] [--json]",
+    {"probe",
+     "PROJECT_DIR [--table read|write|both] [--rows LIST] [--timeout MS] [--parallel N] [--json] "
+     "[--watch [--interval MS] [--count N] [--csv FILE]]",
      "send each request of the project once to its Modbus TCP server, as the device will, and report the answers; "
-     "write requests only read back the range they would write. LIST: row numbers and ranges, as 1,3,5-8",
+     "write requests only read back the range they would write. LIST: row numbers and ranges, as 1,3,5-8. "
+     "--watch: send them again and again, each read row at its Poll Time and each write row every --interval MS "
+     "(1000 by default; never faster than every 100 ms), a line per answer, until N rounds are done or the "
+     "program is interrupted, then a summary per row (exit 0 when every row answered); --csv records every answer",
      run_probe},
     {"export", "PROJECT_DIR --table read|write [FILE]",
      "write the read (var.xml) or write (var2.xml) request table as CSV to FILE, or to standard output", run_export},

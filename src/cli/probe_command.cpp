@@ -1,6 +1,5 @@
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,6 +9,8 @@
 #include <string_view>
 
 #include "cli/command.h"
+#include "cli/probe_output.h"
+#include "cli/probe_watch.h"
 #include "core/common/paths.h"
 #include "core/commsettings/comm_settings.h"
 #include "core/i18n/failure_messages.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int Largest_Row = 100000;
 constexpr std::uint32_t Largest_Timeout_Ms = 65535;
 constexpr int Largest_Parallel = 64;
+constexpr int Largest_Interval_Ms = 3600000;  // an hour
+constexpr int Largest_Count = 1000000000;
 
 struct ProbeArguments {
   std::string project;
@@ -36,6 +39,10 @@ struct ProbeArguments {
   std::optional<std::uint32_t> timeout_ms;
   int parallel = Default_Probe_Parallel;
   bool json = false;
+  bool watch = false;
+  std::optional<std::uint32_t> interval_ms;  // --watch: of the write rows
+  std::optional<std::uint64_t> count;        // --watch: the rounds; none: until a signal
+  std::optional<std::string> csv;            // --watch: the record's file
 };
 
 // A whole decimal number from `low` to `high`, nothing else.
@@ -77,6 +84,33 @@ Parsed<ProbeArguments> parse_arguments(const std::vector<std::string>& args) {
       parsed.json = true;
       continue;
     }
+    if (arg == "--watch") {
+      parsed.watch = true;
+      continue;
+    }
+    if (arg == "--interval" || arg == "--count" || arg == "--csv") {
+      if (i + 1 == args.size()) return UsageError{arg + " needs a value"};
+      const std::string& value = args[++i];
+      if (arg == "--csv") {
+        if (value.empty()) return UsageError{"--csv needs a file name"};
+        parsed.csv = value;
+      } else if (arg == "--interval") {
+        const auto ms = whole_number(value, static_cast<int>(Shortest_Watch_Interval_Ms), Largest_Interval_Ms);
+        if (!ms) {
+          return UsageError{"--interval takes milliseconds from " + std::to_string(Shortest_Watch_Interval_Ms) +
+                            " to " + std::to_string(Largest_Interval_Ms) + ", not \"" + value + '"'};
+        }
+        parsed.interval_ms = static_cast<std::uint32_t>(*ms);
+      } else {
+        const auto count = whole_number(value, 1, Largest_Count);
+        if (!count) {
+          return UsageError{"--count takes a number of rounds from 1 to " + std::to_string(Largest_Count) + ", not \"" +
+                            value + '"'};
+        }
+        parsed.count = static_cast<std::uint64_t>(*count);
+      }
+      continue;
+    }
     if (arg == "--table" || arg == "--rows" || arg == "--timeout" || arg == "--parallel") {
       if (i + 1 == args.size()) return UsageError{arg + " needs a value"};
       const std::string& value = args[++i];
@@ -113,33 +147,10 @@ Parsed<ProbeArguments> parse_arguments(const std::vector<std::string>& args) {
     have_project = true;
   }
   if (!have_project) return UsageError{"a project folder is needed"};
-  return parsed;
-}
-
-std::string exception_code_text(int code) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(code));
-  return text;
-}
-
-// 'read row 3: ok 12 ms: 17 0 65535', 'read row 4: exception 02 Illegal
-// Data Address', 'write row 1: refused: Connection refused'.
-void print_line(const ProbeResult& result, std::ostream& out) {
-  out << result.table->command_name << " row " << result.row << ": " << Probe_Status_Name(result.status);
-  switch (result.status) {
-    case ProbeStatus::Ok:
-      out << ' ' << result.round_trip_ms << " ms:";
-      for (const std::uint16_t value : result.values) out << ' ' << value;
-      break;
-    case ProbeStatus::Exception:
-      out << ' ' << exception_code_text(result.exception_code);
-      if (const auto name = Modbus_Exception_Name(result.exception_code)) out << ' ' << *name;
-      break;
-    default:
-      out << ": " << result.reason;
-      break;
+  if (!parsed.watch && (parsed.interval_ms || parsed.count || parsed.csv)) {
+    return UsageError{"--interval, --count and --csv go with --watch"};
   }
-  out << '\n';
+  return parsed;
 }
 
 void print_summary(const std::vector<ProbeResult>& results, std::ostream& out) {
@@ -158,28 +169,6 @@ void print_summary(const std::vector<ProbeResult>& results, std::ostream& out) {
     separator = ", ";
   }
   out << '\n';
-}
-
-nlohmann::json json_row(const ProbeResult& result) {
-  nlohmann::json row = {
-      {"table", result.table->command_name},
-      {"row", result.row},
-      {"status", Probe_Status_Name(result.status)},
-  };
-  switch (result.status) {
-    case ProbeStatus::Ok:
-      row["values"] = result.values;
-      row["ms"] = result.round_trip_ms;
-      break;
-    case ProbeStatus::Exception:
-      row["exception"] = result.exception_code;
-      if (const auto name = Modbus_Exception_Name(result.exception_code)) row["name"] = *name;
-      break;
-    default:
-      row["reason"] = result.reason;
-      break;
-  }
-  return row;
 }
 
 }  // namespace
@@ -214,12 +203,15 @@ CommandExit run_probe(const std::vector<std::string>& args, std::ostream& out, s
   }
 
   std::vector<ProbeRequest> requests;
+  std::vector<ProbeRowFacts> facts;
   std::set<int> rows_found;
-  for (ProbeRequest& request : plan->requests) {
+  for (std::size_t i = 0; i < plan->requests.size(); ++i) {
+    ProbeRequest& request = plan->requests[i];
     if (arguments.table != nullptr && request.table != arguments.table) continue;
     if (!arguments.rows.empty() && !arguments.rows.contains(request.row)) continue;
     rows_found.insert(request.row);
     requests.push_back(std::move(request));
+    facts.push_back(std::move(plan->rows[i]));
   }
   bool rows_missing = false;
   for (const int row : arguments.rows) {
@@ -231,6 +223,21 @@ CommandExit run_probe(const std::vector<std::string>& args, std::ostream& out, s
   ProbeOptions options;
   options.timeout_ms = arguments.timeout_ms.value_or(plan->timeout_ms);
   options.parallel = arguments.parallel;
+  if (arguments.watch) {
+    WatchCommand watch;
+    watch.options.timeout_ms = options.timeout_ms;
+    watch.options.parallel = options.parallel;
+    watch.options.write_interval_ms = arguments.interval_ms.value_or(Default_Write_Watch_Interval_Ms);
+    watch.options.rounds = arguments.count.value_or(0);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      watch.requests.push_back({std::move(requests[i]), facts[i].poll_ms});
+      watch.cob_ids.push_back(std::move(facts[i].cob_id));
+    }
+    if (arguments.csv) watch.csv = path_from_utf8(*arguments.csv);
+    watch.json = arguments.json;
+    const int code = Run_Watch_Command(watch, out, err);
+    return rows_missing && code == Exit_Success ? Exit_Failure : code;
+  }
   ProbeStop stop;
   const std::vector<ProbeResult> results = Run_Probe(requests, options, stop);
 
@@ -238,10 +245,10 @@ CommandExit run_probe(const std::vector<std::string>& args, std::ostream& out, s
   for (const ProbeResult& result : results) all_ok = all_ok && result.ok();
   if (arguments.json) {
     nlohmann::json rows = nlohmann::json::array();
-    for (const ProbeResult& result : results) rows.push_back(json_row(result));
+    for (const ProbeResult& result : results) rows.push_back(probe_json_row(result));
     out << nlohmann::json{{"rows", rows}}.dump() << '\n';
   } else {
-    for (const ProbeResult& result : results) print_line(result, out);
+    for (const ProbeResult& result : results) print_probe_line(result, out);
     print_summary(results, out);
   }
   out.flush();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/probe_project.h"
 #include "cli/run_cli.h"
 #include "core/commsettings/comm_settings.h"
 #include "support/modbus_test_server.h"
@@ -18,43 +19,21 @@ namespace fs = std::filesystem;
 using test::TableRow;
 using Rows = std::vector<TableRow>;
 
-constexpr int Silent_Unit = 9;
+using test::Silent_Unit;
 
-// A dip-switch project whose rows go to the test server unless a row says
-// otherwise; the project's time-out is short so that the tests stay fast.
-class ProbeCommandTest : public ::testing::Test {
+class ProbeCommandTest : public test::ProbeProjectTest {
  protected:
-  ProbeCommandTest() {
-    fs::create_directory(project_);
-    CommSettings settings;
-    settings.Device_Type = Device_Type_Dip_Switch;
-    settings.Time_Out = "200";
-    test::write_file(project_ / "ParGen.xml", ParGen_Document(settings));
-  }
-
-  TableRow at_server(TableRow row) const {
-    return row.set("IP_Add_B1", "127")
-        .set("IP_Add_B2", "0")
-        .set("IP_Add_B3", "0")
-        .set("IP_Add_B4", "1")
-        .set("Port", std::to_string(server_.port()));
-  }
   TableRow read_row(const char* type, const char* address, const char* quantity) const {
     return at_server(test::screen_row().set("Type", type).set("Address_Word", address).set("Quantity", quantity));
   }
   TableRow write_row(const char* type, const char* address, const char* quantity) const {
     return at_server(test::setting_row().set("Type", type).set("Address_Word", address).set("Quantity", quantity));
   }
-  void write(const char* name, const Rows& rows) { test::write_file(project_ / name, test::table_document(rows)); }
 
   test::CliRun probe(std::vector<std::string> options = {}) {
     options.insert(options.begin(), {"probe", project_.string()});
     return test::run_cli(temp_.path(), options);
   }
-
-  const test::ModbusTestServer server_{{"127.0.0.1"}, test::ServerBehaviour{.silent_unit = Silent_Unit}};
-  test::TempDir temp_;
-  fs::path project_ = temp_ / "project";
 };
 
 TEST_F(ProbeCommandTest, OneLinePerRowAndASummary) {

@@ -104,8 +104,10 @@ inline int run_program(const std::vector<std::string>& args, const std::filesyst
 
 #else
 
-inline int run_program(const std::vector<std::string>& args, const std::filesystem::path& out_file,
-                       const std::filesystem::path& err_file) {
+// Starts the tool with its output going to the two files, without waiting
+// for it; -1 and a test failure when it cannot be started.
+inline pid_t start_program(const std::vector<std::string>& args, const std::filesystem::path& out_file,
+                           const std::filesystem::path& err_file) {
   std::vector<std::string> storage{SW48230_CLI};
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -123,6 +125,13 @@ inline int run_program(const std::vector<std::string>& args, const std::filesyst
     ADD_FAILURE() << "cannot start " << SW48230_CLI;
     return -1;
   }
+  return pid;
+}
+
+inline int run_program(const std::vector<std::string>& args, const std::filesystem::path& out_file,
+                       const std::filesystem::path& err_file) {
+  const pid_t pid = start_program(args, out_file, err_file);
+  if (pid < 0) return -1;
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
     ADD_FAILURE() << "the tool did not exit normally";

@@ -1,15 +1,23 @@
 #include "core/probe/probe_plan.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 
+#include "core/common/number_text.h"
 #include "core/image/comm_image.h"
 #include "core/image/image_build.h"
 #include "core/image/image_layout.h"
+#include "core/tables/cob_id_hex.h"
+#include "core/tables/var_format.h"
 
 namespace sw48230 {
 namespace {
+
+std::string cob_text(std::uint32_t cob, bool extended) {
+  return Cob_ID_Hex(std::to_string(cob), extended).value_or(std::to_string(cob));
+}
 
 Result<ProbePlan> plan_records(const Project& project) {
   // The records are too large for the stack of a worker thread.
@@ -20,6 +28,7 @@ Result<ProbePlan> plan_records(const Project& project) {
   ProbePlan plan;
   plan.timeout_ms = image->general.Time_Out;
   plan.requests.reserve(rows.size());
+  plan.rows.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Request_Record& record = image->records[i];
     ProbeRequest request;
@@ -32,6 +41,8 @@ Result<ProbePlan> plan_records(const Project& project) {
     request.start = record.Address_Word;
     request.quantity = record.Quantity;
     plan.requests.push_back(std::move(request));
+    const bool extended = (record.COB & COB_29_Bit_Flag) != 0;
+    plan.rows.push_back({cob_text(record.COB & ~COB_29_Bit_Flag, extended), record.Poll_Time});
   }
   return plan;
 }
@@ -68,6 +79,12 @@ Result<ProbePlan> plan_bank_rows(const Project& project) {
       request.start = row.Address_Word;
       request.quantity = row.Quantity;
       plan.requests.push_back(std::move(request));
+      // bank.bin keeps no poll time; the watch polls at the one the row shows.
+      const std::optional<std::string>& poll =
+          project.table(*table).rows[static_cast<std::size_t>(numbered.row - 1)][var_file::PollTime];
+      const std::int32_t poll_ms = table->writes || !poll ? 0 : to_int32(*poll, var_file::image_fallback::PollTime);
+      plan.rows.push_back(
+          {cob_text(row.COB, settings->CAN_Type == 1), static_cast<std::uint32_t>(std::max(poll_ms, 0))});
     }
   }
   return plan;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/image/image_error.h"
@@ -15,9 +16,17 @@ namespace sw48230 {
 // send. For device type 1 that is one request per enabled row with the row's
 // own port; for every other device type one per row, all on the project's
 // port.
+// What a watch needs of a request's row beyond the read it sends.
+struct ProbeRowFacts {
+  std::string cob_id;         // as the CAN side writes it, "0x185"
+  std::uint32_t poll_ms = 0;  // the row's Poll Time; 0 for a write row
+};
+
 struct ProbePlan {
   // The read requests first, then the write requests, each in table order.
   std::vector<ProbeRequest> requests;
+  // Those of each request's row, in the order of `requests`.
+  std::vector<ProbeRowFacts> rows;
   // The project's answer time-out as the image holds it.
   std::uint32_t timeout_ms = 0;
 };

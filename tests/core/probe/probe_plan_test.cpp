@@ -8,6 +8,7 @@
 #include "core/commsettings/comm_settings.h"
 #include "core/project/project.h"
 #include "core/tables/request_file.h"
+#include "core/tables/request_table.h"
 #include "core/tables/table_kind.h"
 #include "support/failure_of.h"
 #include "support/table_rows.h"
@@ -92,6 +93,34 @@ TEST_F(ProbePlanTest, JumperProjectProbesEveryRowInFileOrderOnTheProjectPort) {
                                  request(Write, 1, "192.168.0.11", 1502, 1, 1, 7, 8),
                                  request(Write, 2, "192.168.0.11", 1502, 1, 3, 7, 1),
                              }));
+}
+
+// A watch names each request by its row's Cob-ID and polls it at the row's
+// Poll Time; a write row has none.
+TEST_F(ProbePlanTest, EachRequestCarriesItsRowsCobIdAndPollTime) {
+  struct Case {
+    int device_type;
+    std::vector<ProbeRowFacts> expected;
+  };
+  const Case cases[] = {
+      {Device_Type_Dip_Switch, {{"0x185", 250}, {"0x00000186", 0}, {"0x007", 0}}},
+      {Device_Type_Jumper, {{"0x185", 250}, {"0x186", 0}, {"0x007", 0}}},
+  };
+  for (const Case& c : cases) {
+    write_settings(c.device_type);
+    write("var.xml", Rows{
+                         screen_row().set("COB", "389").set("PollTime", "250"),
+                         screen_row().set("COB", "390").set("CAN_Type", CAN_Type_29_Bits).set("PollTime", "x"),
+                     });
+    write("var2.xml", Rows{setting_row().set("COB", "7").set("PollTime", "500")});
+    const Result<ProbePlan> probe = plan();
+    ASSERT_TRUE(probe) << test::english(probe.failure());
+    ASSERT_EQ(probe->rows.size(), probe->requests.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(probe->rows[i].cob_id, c.expected[i].cob_id) << c.device_type << " request " << i;
+      EXPECT_EQ(probe->rows[i].poll_ms, c.expected[i].poll_ms) << c.device_type << " request " << i;
+    }
+  }
 }
 
 TEST_F(ProbePlanTest, WhatTheImageBuildRefusesGivesNoRequests) {

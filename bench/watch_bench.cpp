@@ -1,0 +1,181 @@
+// The watch of a full read table: 512 read rows polled every 100 ms against
+// 8 local Modbus TCP servers (the tests' server, in a process of its own so
+// that its work is not counted as the watch's). Asked: 5120 requests per
+// second. Reported: the requests per second achieved and their share of
+// those asked, the watch's CPU time and use, and its resident memory at
+// 10 s and, in the long run, at 60 s, with every answer kept in the series
+// of a WatchLog (the rings' bound is reported as well: memory must stay
+// under it however long the run).
+//
+// BM_Watch_512_Rows_10s is the quick run; BM_Watch_512_Rows_60s the long
+// one (--benchmark_filter=60s).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/probe/watch_log.h"
+#include "core/probe/watch_run.h"
+#include "support/modbus_test_server.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace sw48230 {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr int Rows = 512;
+constexpr int Servers = 8;
+constexpr std::uint32_t Poll_Ms = 100;
+constexpr std::uint16_t Registers_Per_Row = 4;
+
+#ifndef _WIN32
+
+// The servers, in a child process that ends when this object goes.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::vector<std::string>& addresses) {
+    int ports[2];
+    int quit[2];
+    if (::pipe(ports) != 0 || ::pipe(quit) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ports[0]);
+      ::close(quit[1]);
+      {
+        const test::ModbusTestServer servers(addresses);
+        for (std::size_t s = 0; s < addresses.size(); ++s) {
+          const std::uint16_t port = servers.port(s);
+          if (::write(ports[1], &port, sizeof port) != sizeof port) break;
+        }
+        char byte = 0;
+        while (::read(quit[0], &byte, 1) > 0) {
+        }
+      }
+      ::_exit(0);
+    }
+    ::close(ports[1]);
+    ::close(quit[0]);
+    quit_ = quit[1];
+    for (std::size_t s = 0; s < addresses.size(); ++s) {
+      std::uint16_t port = 0;
+      if (::read(ports[0], &port, sizeof port) != sizeof port) break;
+      ports_.push_back(port);
+    }
+    ::close(ports[0]);
+  }
+  ~ServerProcess() {
+    if (quit_ != -1) ::close(quit_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  const std::vector<std::uint16_t>& ports() const { return ports_; }
+
+ private:
+  pid_t pid_ = -1;
+  int quit_ = -1;
+  std::vector<std::uint16_t> ports_;
+};
+
+double cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+// Resident memory in MiB, from Linux's /proc; 0 elsewhere.
+double resident_mib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+void watch_for(benchmark::State& state, seconds duration) {
+  std::vector<std::string> addresses;
+  for (int s = 1; s <= Servers; ++s) addresses.push_back("127.0.0." + std::to_string(s));
+  const ServerProcess servers(addresses);
+  if (servers.ports().size() != addresses.size()) {
+    state.SkipWithError("the servers did not start");
+    return;
+  }
+  std::vector<WatchedRequest> requests;
+  for (int row = 1; row <= Rows; ++row) {
+    const auto server = static_cast<std::size_t>(row % Servers);
+    const auto start = static_cast<std::uint16_t>(row % (test::Test_Points - Registers_Per_Row));
+    requests.push_back({{&Read_Requests(), row, addresses[server], servers.ports()[server], 1,
+                         modbus_function::Read_Holding_Registers, start, Registers_Per_Row},
+                        Poll_Ms});
+  }
+
+  for (auto _ : state) {
+    WatchLog log(requests);
+    std::uint64_t answers = 0;
+    std::uint64_t failures = 0;
+    double resident_10s = 0;
+    double resident_end = 0;
+    ProbeStop stop;
+    const double cpu_before = cpu_seconds();
+    const auto started = std::chrono::steady_clock::now();
+    std::thread timer([&] {
+      std::this_thread::sleep_until(started + seconds(10));
+      resident_10s = resident_mib();
+      std::this_thread::sleep_until(started + duration);
+      resident_end = resident_mib();
+      stop.request();
+    });
+    Run_Watch(requests, {1000, Servers, 1000, 0}, stop, [&](const WatchAnswer& answer) {
+      log.add(answer);
+      ++(answer.result.ok() ? answers : failures);
+    });
+    timer.join();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double cpu = cpu_seconds() - cpu_before;
+    const double asked = Rows * 1000.0 / Poll_Ms;
+    state.counters["asked_per_s"] = asked;
+    state.counters["achieved_per_s"] = static_cast<double>(answers) / elapsed;
+    state.counters["achieved_share"] = static_cast<double>(answers) / elapsed / asked;
+    state.counters["failures"] = static_cast<double>(failures);
+    state.counters["cpu_s"] = cpu;
+    state.counters["cpu_percent"] = cpu / elapsed * 100.0;
+    state.counters["rss_10s_MiB"] = resident_10s;
+    state.counters["rss_end_MiB"] = resident_end;
+    state.counters["ring_bound_MiB"] = static_cast<double>(Rows) * Registers_Per_Row * Default_Series_Samples *
+                                       sizeof(WatchSample) / (1024.0 * 1024.0);
+    benchmark::DoNotOptimize(log.series(0, 0).size());
+  }
+}
+
+#else
+
+void watch_for(benchmark::State& state, seconds) {
+  for (auto _ : state) state.SkipWithError("the figures need a POSIX system");
+}
+
+#endif
+
+void BM_Watch_512_Rows_10s(benchmark::State& state) { watch_for(state, seconds(10)); }
+void BM_Watch_512_Rows_60s(benchmark::State& state) { watch_for(state, seconds(60)); }
+
+BENCHMARK(BM_Watch_512_Rows_10s)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Watch_512_Rows_60s)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+}  // namespace sw48230
+
+BENCHMARK_MAIN();

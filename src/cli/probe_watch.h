@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/probe/watch_run.h"
+
+namespace sw48230::cli {
+
+struct WatchCommand {
+  std::vector<WatchedRequest> requests;
+  std::vector<std::string> cob_ids;  // of each request's row
+  WatchOptions options;
+  std::optional<std::filesystem::path> csv;
+  bool json = false;
+};
+
+// `probe --watch`: a line (or JSON object) per answer until the rounds are
+// done or SIGINT / SIGTERM (Ctrl+C or the console's closing on Windows)
+// comes, then a summary per row. Exit_Success when every row answered with
+// values at least once.
+int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream& err);
+
+}  // namespace sw48230::cli

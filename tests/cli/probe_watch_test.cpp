@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+#include "cli/probe_project.h"
+#include "cli/run_cli.h"
+#include "core/commsettings/comm_settings.h"
+#include "support/modbus_test_server.h"
+#include "support/table_rows.h"
+#include "support/temp_dir.h"
+
+namespace sw48230 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TableRow;
+using Rows = std::vector<TableRow>;
+
+using test::Silent_Unit;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// An answer line: its time stamp, then what the one-shot probe prints.
+struct AnswerLine {
+  std::string row;  // "read row 1"
+  std::string rest;
+};
+std::vector<AnswerLine> answer_lines(const std::string& out) {
+  static const std::regex answer(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) ((?:read|write) row \d+): (.*))");
+  std::vector<AnswerLine> lines;
+  for (const std::string& line : lines_of(out)) {
+    std::smatch match;
+    if (std::regex_match(line, match, answer)) lines.push_back({match[2], match[3]});
+  }
+  return lines;
+}
+
+// Response times vary; everything else is fixed.
+std::string without_times(std::string text) {
+  static const std::regex ms(R"((ok|min|mean|max) [0-9.]+)");
+  return std::regex_replace(text, ms, "$1 T");
+}
+
+class ProbeWatchTest : public test::ProbeProjectTest {
+ protected:
+  TableRow read_row(const char* cob, const char* type, const char* address, const char* quantity) const {
+    return at_server(
+        test::screen_row().set("COB", cob).set("Type", type).set("Address_Word", address).set("Quantity", quantity));
+  }
+  TableRow write_row(const char* cob, const char* type, const char* address, const char* quantity) const {
+    return at_server(
+        test::setting_row().set("COB", cob).set("Type", type).set("Address_Word", address).set("Quantity", quantity));
+  }
+
+  test::CliRun watch(std::vector<std::string> options) {
+    options.insert(options.begin(), {"probe", project_.string(), "--watch"});
+    return test::run_cli(temp_.path(), options);
+  }
+
+  // Every request the server got was a read.
+  void expect_only_reads() const {
+    for (const std::uint8_t function : server_.functions_received()) {
+      EXPECT_TRUE(function >= 1 && function <= 4) << int{function};
+    }
+  }
+};
+
+TEST_F(ProbeWatchTest, CountRoundsOfEveryRowThenASummaryPerRow) {
+  write("var.xml", Rows{read_row("257", "2", "0", "3")});
+  write("var2.xml", Rows{write_row("384", "1", "1", "2")});
+  const test::CliRun run = watch({"--count", "3", "--interval", "100"});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "");
+
+  std::map<std::string, std::vector<std::string>> answers;
+  for (const AnswerLine& line : answer_lines(run.out)) answers[line.row].push_back(without_times(line.rest));
+  EXPECT_EQ(answers["read row 1"], std::vector<std::string>(3, "ok T ms: 0 100 65535"));
+  EXPECT_EQ(answers["write row 1"], std::vector<std::string>(3, "ok T ms: 100 65535"));
+  EXPECT_EQ(answers.size(), 2u) << run.out;
+
+  const std::string summary = run.out.substr(run.out.find("watched"));
+  EXPECT_EQ(without_times(summary),
+            "watched 2 rows:\n"
+            "  read row 1 (0x101): 3 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms\n"
+            "  write row 1 (0x180): 3 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms\n");
+  EXPECT_EQ(server_.functions_received(), std::vector<std::uint8_t>(6, 3));
+}
+
+TEST_F(ProbeWatchTest, ARowThatNeverAnsweredWithValuesFailsTheWatch) {
+  write("var.xml", Rows{
+                       read_row("257", "2", "1", "1"),
+                       read_row("258", "2", "0", "1").set("ID_Modbus", std::to_string(Silent_Unit)),
+                       read_row("259", "2", "150", "1"),
+                   });
+  const test::CliRun run = watch({"--count", "2", "--timeout", "100"});
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  EXPECT_EQ(answer_lines(run.out).size(), 6u) << run.out;
+  const std::string summary = run.out.substr(run.out.find("watched"));
+  EXPECT_EQ(without_times(summary),
+            "watched 3 rows:\n"
+            "  read row 1 (0x101): 2 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms\n"
+            "  read row 2 (0x102): 0 answers, 2 timeouts, 0 errors, 0 exceptions\n"
+            "  read row 3 (0x103): 0 answers, 0 timeouts, 0 errors, 2 exceptions\n");
+  EXPECT_NE(run.out.find("read row 2: timeout: no answer within 100 ms\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("read row 3: exception 02 Illegal Data Address\n"), std::string::npos) << run.out;
+  expect_only_reads();
+}
+
+TEST_F(ProbeWatchTest, JsonLinesThenASummaryObject) {
+  write("var.xml", Rows{read_row("257", "3", "4", "2"), read_row("258", "2", "150", "1")});
+  const test::CliRun run = watch({"--count", "2", "--json"});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 5u) << run.out;
+  std::map<int, int> rounds;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const nlohmann::json answer = nlohmann::json::parse(lines[i]);
+    const int row = answer["row"];
+    EXPECT_EQ(answer["table"], "read");
+    EXPECT_EQ(answer["round"], ++rounds[row]);
+    EXPECT_TRUE(
+        std::regex_match(answer["time"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})")))
+        << answer["time"];
+    if (row == 1) {
+      EXPECT_EQ(answer["cob_id"], "0x101");
+      EXPECT_EQ(answer["status"], "ok");
+      EXPECT_EQ(answer["values"], nlohmann::json::array({50004, 50005}));
+      EXPECT_TRUE(answer["ms"].is_number_unsigned());
+    } else {
+      EXPECT_EQ(answer["cob_id"], "0x102");
+      EXPECT_EQ(answer["status"], "exception");
+      EXPECT_EQ(answer["exception"], 2);
+    }
+  }
+  const nlohmann::json summary = nlohmann::json::parse(lines[4])["summary"];
+  ASSERT_EQ(summary.size(), 2u);
+  EXPECT_EQ(summary[0]["answers"], 2);
+  EXPECT_LE(summary[0]["min_ms"].get<double>(), summary[0]["mean_ms"].get<double>());
+  EXPECT_LE(summary[0]["mean_ms"].get<double>(), summary[0]["max_ms"].get<double>());
+  EXPECT_EQ(summary[1], (nlohmann::json{{"table", "read"},
+                                        {"row", 2},
+                                        {"cob_id", "0x102"},
+                                        {"answers", 0},
+                                        {"timeouts", 0},
+                                        {"errors", 0},
+                                        {"exceptions", 2},
+                                        {"min_ms", nullptr},
+                                        {"mean_ms", nullptr},
+                                        {"max_ms", nullptr}}));
+}
+
+TEST_F(ProbeWatchTest, TheRecordHasALinePerAnswer) {
+  write("var.xml", Rows{read_row("257", "0", "0", "4"), read_row("258", "2", "150", "1")});
+  write("var2.xml", Rows{write_row("384", "1", "2", "1")});
+  const fs::path csv = temp_ / "watch.csv";
+  const test::CliRun run = watch({"--count", "2", "--interval", "100", "--csv", csv.string()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  const std::vector<std::string> lines = lines_of(test::read_file(csv));
+  ASSERT_EQ(lines.size(), 7u) << test::read_file(csv);
+  EXPECT_EQ(lines[0], "time,table,row,cob_id,status,ms,detail,values");
+  // After the time stamp: table, row, Cob-ID, status, ms, detail and values;
+  // the ms of an answer with values is a number that varies.
+  static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})");
+  static const std::regex ms(R"(,ok,\d+,)");
+  std::map<std::string, int> fields;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    ASSERT_TRUE(std::regex_match(lines[i].substr(0, 23), stamp)) << lines[i];
+    ++fields[std::regex_replace(lines[i].substr(23), ms, ",ok,T,")];
+  }
+  EXPECT_EQ(fields, (std::map<std::string, int>{{",read,1,0x101,ok,T,,1,0,0,1", 2},
+                                                {",read,2,0x102,exception,,02 Illegal Data Address,", 2},
+                                                {",write,1,0x180,ok,T,,65535", 2}}));
+  EXPECT_EQ(answer_lines(run.out).size(), 6u) << run.out;
+}
+
+TEST_F(ProbeWatchTest, ARecordThatCannotBeWrittenSendsNothing) {
+  write("var.xml", Rows{read_row("257", "2", "0", "1")});
+  const test::CliRun run = watch({"--count", "1", "--csv", (temp_ / "missing" / "watch.csv").string()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("cannot write the record"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(server_.functions_received().empty());
+}
+
+TEST_F(ProbeWatchTest, UsageErrors) {
+  write("var.xml", Rows{read_row("257", "2", "0", "1")});
+  const std::string project = project_.string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"probe", project, "--watch", "--interval", "99"},
+      {"probe", project, "--watch", "--interval", "0"},
+      {"probe", project, "--watch", "--interval", "1s"},
+      {"probe", project, "--watch", "--interval"},
+      {"probe", project, "--watch", "--count", "0"},
+      {"probe", project, "--watch", "--count", "-1"},
+      {"probe", project, "--watch", "--csv"},
+      {"probe", project, "--watch", "--csv", ""},
+      {"probe", project, "--csv", (temp_ / "watch.csv").string()},
+      {"probe", project, "--interval", "500"},
+      {"probe", project, "--count", "3"},
+  };
+  for (const auto& args : cases) {
+    const test::CliRun run = test::run_cli(temp_.path(), args);
+    EXPECT_EQ(run.exit_code, 2) << args[2] << ' ' << args.back();
+    EXPECT_NE(run.err.find("Usage:"), std::string::npos) << args.back();
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(fs::exists(temp_ / "watch.csv"));
+  EXPECT_TRUE(server_.functions_received().empty());
+}
+
+#ifndef _WIN32
+
+TEST_F(ProbeWatchTest, ASignalEndsTheWatchWithItsSummary) {
+  write("var.xml", Rows{read_row("257", "2", "1", "1")});
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    const fs::path out_file = temp_ / "out.txt";
+    const fs::path csv = temp_ / "watch.csv";
+    const pid_t pid = test::start_program({"probe", project_.string(), "--watch", "--csv", csv.string()}, out_file,
+                                          temp_ / "err.txt");
+    ASSERT_GT(pid, 0);
+
+    // Until the watch has answered a few times; the bound only keeps a broken
+    // tool from hanging the test.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answer_lines(test::read_file(out_file)).size() < 3 && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, signal_number);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal_number << " killed the tool";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << signal_number;
+
+    const std::string out = test::read_file(out_file);
+    const std::size_t answers = answer_lines(out).size();
+    EXPECT_GE(answers, 3u) << out;
+    const std::string summary = out.substr(std::min(out.find("watched"), out.size()));
+    EXPECT_EQ(without_times(summary), "watched 1 row:\n  read row 1 (0x101): " + std::to_string(answers) +
+                                          (answers == 1 ? " answer" : " answers") +
+                                          ", 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms\n")
+        << signal_number;
+    // Every answer is in the record, after its header.
+    EXPECT_EQ(lines_of(test::read_file(csv)).size(), answers + 1) << signal_number;
+  }
+  expect_only_reads();
+}
+
+#endif
+
+}  // namespace
+}  // namespace sw48230
