@@ -12,8 +12,9 @@
 #
 # Everything but Qt goes into BUILD_DIR: pugixml and libmodbus built from
 # Debian's source packages of the versions libpugixml-dev and libmodbus-dev
-# have, nlohmann/json's headers from nlohmann-json3-dev, GoogleTest from
-# /usr/src/googletest, and private Wine prefixes; the system's apt
+# have, QCustomPlot's source of the version libqcustomplot-dev has (compiled
+# with the program), nlohmann/json's headers from nlohmann-json3-dev,
+# GoogleTest from /usr/src/googletest, and private Wine prefixes; the system's apt
 # configuration is left untouched. Qt for Windows is built once per machine
 # into a cache outside the work tree (tools/windows-qt.sh).
 set -euo pipefail
@@ -35,7 +36,7 @@ part_done() {
 }
 
 tools/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev python3 autoconf automake libtool pkgconf \
-  libmodbus-dev nlohmann-json3-dev fonts-dejavu-core nsis xvfb xauth
+  libmodbus-dev nlohmann-json3-dev libqcustomplot-dev fonts-dejavu-core nsis xvfb xauth
 mkdir -p "$build"
 part_done "installing packages"
 
@@ -104,6 +105,17 @@ fi
 
 part_done "GoogleTest"
 
+# --- QCustomPlot, Debian's source, compiled with the program ----------------
+qcustomplot_version=$(dpkg-query -W -f='${Version}' libqcustomplot-dev)
+qcustomplot_source=$deps/qcustomplot-source
+if [ ! -f "$deps/.qcustomplot-$qcustomplot_version" ]; then
+  rm -f "$deps"/.qcustomplot-*
+  debian_source "qcustomplot=$qcustomplot_version" "$qcustomplot_source"
+  touch "$deps/.qcustomplot-$qcustomplot_version"
+fi
+qcustomplot_source=$(find "$qcustomplot_source" -mindepth 1 -maxdepth 1 -type d -name 'qcustomplot-*' | head -n 1)
+part_done "QCustomPlot"
+
 # --- Qt, static, from Debian's source of the host's version -----------------
 qt_prefix=$(tools/windows-qt.sh | tail -n 1)
 part_done "Qt for Windows"
@@ -146,7 +158,7 @@ PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
   cmake -S . -B "$build/sw48230" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_FIND_ROOT_PATH=$prefix;$qt_prefix" -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DSW48230_GUI=ON -DSW48230_BENCHMARKS=OFF \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=$wine_run" >/dev/null
+  "-DSW48230_QCUSTOMPLOT_SOURCE=$qcustomplot_source" "-DCMAKE_CROSSCOMPILING_EMULATOR=$wine_run" >/dev/null
 cmake --build "$build/sw48230" -j "$jobs"
 part_done "cross build"
 # The programs under Wine wait more than they compute: twice as many at once.

@@ -111,11 +111,17 @@ class StubbornProber final : public Prober {
  public:
   std::vector<ProbeResult> run(const std::vector<ProbeRequest>&, const ProbeOptions&, ProbeStop&,
                                const ProbeProgress&) override {
+    hold();
+    return {};
+  }
+  void watch(const std::vector<WatchedRequest>&, const WatchOptions&, ProbeStop&, const WatchReport&) override {
+    hold();
+  }
+  void hold() {
     inside = true;
     std::unique_lock lock(mutex_);
     released_.wait_for(lock, std::chrono::seconds(5), [this] { return let_go_; });
     inside = false;
-    return {};
   }
   void release() {
     {
@@ -279,12 +285,16 @@ class RequestProbeScreenTest : public sw48230::test::ScreenTest {
   // it reports later is not shown.
   void theWindowNeverWaitsForTheProbe_data() {
     QTest::addColumn<QString>("how");
-    for (const char* how : {"Stop", "OK", "Cancel", "Escape", "close box"})
-      QTest::newRow(how) << QString::fromLatin1(how);
+    QTest::addColumn<QByteArray>("run");
+    for (const char* how : {"Stop", "OK", "Cancel", "Escape", "close box"}) {
+      QTest::addRow("Test, %s", how) << QString::fromLatin1(how) << QByteArray("Btn_Test");
+      QTest::addRow("Watch, %s", how) << QString::fromLatin1(how) << QByteArray("Btn_Watch");
+    }
   }
 
   void theWindowNeverWaitsForTheProbe() {
     QFETCH(QString, how);
+    QFETCH(QByteArray, run);
     StubbornProber prober;
     Fixture f(1, "", &prober);
     // Declared after the program, so the probe is let go before the program
@@ -295,7 +305,7 @@ class RequestProbeScreenTest : public sw48230::test::ScreenTest {
     } release{prober};
     write_project(f, "Btn_COB_Request", {{.port = 502}});
     f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView*) {
-      click(dialog, "Btn_Test");
+      click(dialog, run.constData());
       QTRY_VERIFY(prober.inside);
       if (how == "Stop") click(dialog, "Btn_Stop");
       if (how == "OK") click(dialog, "Btn_OK");
@@ -304,10 +314,14 @@ class RequestProbeScreenTest : public sw48230::test::ScreenTest {
       if (how == "close box") QVERIFY(dialog->close());
       QVERIFY2(prober.inside, "the window waited for the probe");
       QVERIFY(button(dialog, "Btn_Test")->isEnabled());
+      QVERIFY(button(dialog, "Btn_Watch")->isEnabled());
       QVERIFY(!button(dialog, "Btn_Stop")->isVisible());
       QCOMPARE(dialog->isVisible(), how == "Stop");
-      QCOMPARE(summary(dialog), QStringLiteral("Stopped after 0 of 1 rows: 0 ok, 0 exception, 0 time-out, 0 refused, "
-                                               "0 unreachable, 0 error"));
+      QCOMPARE(summary(dialog),
+               run == "Btn_Test"
+                   ? QStringLiteral("Stopped after 0 of 1 rows: 0 ok, 0 exception, 0 time-out, 0 refused, "
+                                    "0 unreachable, 0 error")
+                   : QStringLiteral("Watched 1 rows: 0 answers, 0 time-outs, 0 errors, 0 exceptions"));
     });
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }

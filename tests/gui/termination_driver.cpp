@@ -62,9 +62,11 @@ int main(int argc, char* argv[]) {
     });
     return QApplication::exec();
   }
-  if (scenario == QStringLiteral("testing")) {
-    test::when_dialog_shown([](QDialog* screen) {
-      QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("Btn_Test")), Qt::LeftButton);
+  if (scenario == QStringLiteral("testing") || scenario == QStringLiteral("watching")) {
+    const QString button =
+        scenario == QStringLiteral("testing") ? QStringLiteral("Btn_Test") : QStringLiteral("Btn_Watch");
+    test::when_dialog_shown([button](QDialog* screen) {
+      QTest::mouseClick(screen->findChild<QPushButton*>(button), Qt::LeftButton);
       if (screen->findChild<QPushButton*>(QStringLiteral("Btn_Stop"))->isVisible()) say_ready();
     });
     QTimer::singleShot(0, &window, [&window] {

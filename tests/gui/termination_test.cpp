@@ -38,6 +38,8 @@ class TerminationTest : public sw48230::test::ScreenTest {
     // The server never answers the connection, and the time-out is a minute.
     QTest::newRow("test under way, SIGTERM") << QStringLiteral("testing") << SIGTERM << QByteArray("1");
     QTest::newRow("test under way, SIGINT") << QStringLiteral("testing") << SIGINT << QByteArray("1");
+    QTest::newRow("watch under way, SIGTERM") << QStringLiteral("watching") << SIGTERM << QByteArray("1");
+    QTest::newRow("watch under way, SIGINT") << QStringLiteral("watching") << SIGINT << QByteArray("1");
   }
 
   void aSignalEndsTheProgramWithoutAsking() {
@@ -47,7 +49,7 @@ class TerminationTest : public sw48230::test::ScreenTest {
     sw48230::test::ProgramDir program;
     program.add_open_project();
     const sw48230::test::UnansweredPort unanswered;
-    if (scenario == "testing" && !unanswered.hangs()) {
+    if ((scenario == "testing" || scenario == "watching") && !unanswered.hangs()) {
       QSKIP("this system refuses a connection to a full queue instead of leaving it unanswered");
     }
     const QByteArray table =

@@ -72,6 +72,7 @@ struct ServerBehaviour {
   int silent_unit = -1;               // requests to this unit id are never answered
   int answers_per_connection = 0;     // close the connection after so many answers; 0: never
   bool close_without_answer = false;  // close each connection at its first request
+  int answer_every = 0;               // answer only every so many requests, the others never; 0: all
 };
 
 class ModbusTestServer {
@@ -130,6 +131,16 @@ class ModbusTestServer {
     return units_;
   }
   int connections_accepted() const { return accepted_; }
+
+  // Values that change under the test's control, as on a running machine.
+  void set_holding_register(int address, std::uint16_t value) {
+    const std::lock_guard lock(mutex_);
+    mapping_->tab_registers[address] = value;
+  }
+  void set_coil(int address, bool on) {
+    const std::lock_guard lock(mutex_);
+    mapping_->tab_bits[address] = on ? 1 : 0;
+  }
   int most_connections_open() const { return most_open_; }
 
  private:
@@ -188,13 +199,14 @@ class ModbusTestServer {
     const int length = modbus_receive(context, request.data());
     if (length <= 0) return length == 0;
     const int header = modbus_get_header_length(context);
-    {
-      const std::lock_guard lock(mutex_);
-      functions_.push_back(request[static_cast<std::size_t>(header)]);
-      units_.push_back(request[static_cast<std::size_t>(header) - 1]);
-    }
+    const std::lock_guard lock(mutex_);
+    functions_.push_back(request[static_cast<std::size_t>(header)]);
+    units_.push_back(request[static_cast<std::size_t>(header) - 1]);
     if (behaviour_.close_without_answer) return false;
     if (request[static_cast<std::size_t>(header) - 1] == behaviour_.silent_unit) return true;
+    if (behaviour_.answer_every > 0 && functions_.size() % static_cast<std::size_t>(behaviour_.answer_every) != 0) {
+      return true;
+    }
     modbus_reply(context, request.data(), length, mapping_);
     ++client.answers;
     return behaviour_.answers_per_connection == 0 || client.answers < behaviour_.answers_per_connection;

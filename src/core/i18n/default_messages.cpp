@@ -682,6 +682,36 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 658 */ "No earlier versions are kept for this project yet.",
     /* 659 */ "cannot be compared: %1",
     /* 660 */ "The version could not be restored:",
+    /* 661 */ "Watch",
+    /* 662 */
+    "Read the selected rows (or every row the device sends) again and again and show their values as they come; "
+    "nothing is written",
+    /* 663 */ "Record…",
+    /* 664 */ "Watch, and write every answer to a CSV file as it comes",
+    /* 665 */ "Record the watch",
+    /* 666 */ "Watching %1 rows: %2 answers, %3 time-outs, %4 errors, %5 exceptions",
+    /* 667 */ "Watched %1 rows: %2 answers, %3 time-outs, %4 errors, %5 exceptions",
+    /* 668 */ "%1 answers, %2 time-outs, %3 errors, %4 exceptions; response time last %5 ms, min %6 ms, max %7 ms",
+    /* 669 */ "Write rows every (ms)",
+    /* 670 */
+    "How often Watch reads back a write row, in milliseconds; a read row is read at its own Poll Time, never more "
+    "often than every 100 ms",
+    /* 671 */ "The record cannot be written.",
+    /* 672 */ "Values over time",
+    /* 673 */ "Minutes shown",
+    /* 674 */ "How many of the last minutes the plot shows",
+    /* 675 */ "Pause",
+    /* 676 */ "Resume",
+    /* 677 */ "Holds the plot still while the watch goes on",
+    /* 678 */ "Unsigned 16-bit",
+    /* 679 */ "Signed 16-bit",
+    /* 680 */ "Unsigned 32-bit (two registers)",
+    /* 681 */ "Signed 32-bit (two registers)",
+    /* 682 */ "How the registers are shown; when two are joined, the row's Swap decides which of them is the high word",
+    /* 683 */ "%1: %2 at %3",
+    /* 684 */ "Only the first %1 of %2 series are plotted; select fewer rows to see the others.",
+    /* 685 */ "Time",
+    /* 686 */ "Value",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

@@ -42,7 +42,8 @@ Result<ProbePlan> plan_records(const Project& project) {
     request.quantity = record.Quantity;
     plan.requests.push_back(std::move(request));
     const bool extended = (record.COB & COB_29_Bit_Flag) != 0;
-    plan.rows.push_back({cob_text(record.COB & ~COB_29_Bit_Flag, extended), record.Poll_Time});
+    plan.rows.push_back(
+        {cob_text(record.COB & ~COB_29_Bit_Flag, extended), record.Poll_Time, (record.Flags & Flags_Swap) != 0});
   }
   return plan;
 }
@@ -83,8 +84,9 @@ Result<ProbePlan> plan_bank_rows(const Project& project) {
       const std::optional<std::string>& poll =
           project.table(*table).rows[static_cast<std::size_t>(numbered.row - 1)][var_file::PollTime];
       const std::int32_t poll_ms = table->writes || !poll ? 0 : to_int32(*poll, var_file::image_fallback::PollTime);
+      // nor a swap: the hardware of bank.bin sends registers as they come.
       plan.rows.push_back(
-          {cob_text(row.COB, settings->CAN_Type == 1), static_cast<std::uint32_t>(std::max(poll_ms, 0))});
+          {cob_text(row.COB, settings->CAN_Type == 1), static_cast<std::uint32_t>(std::max(poll_ms, 0)), false});
     }
   }
   return plan;

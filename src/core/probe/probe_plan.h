@@ -11,17 +11,20 @@
 
 namespace sw48230 {
 
+// What a watch needs of a request's row beyond the read it sends.
+struct ProbeRowFacts {
+  std::string cob_id;         // as the CAN side writes it, "0x185"
+  std::uint32_t poll_ms = 0;  // the row's Poll Time; 0 for a write row
+  // The device swaps the two bytes of each register of the row: its CAN
+  // side reads a pair of registers low word first.
+  bool swap = false;
+};
+
 // What a probe of the project sends: the requests the image build makes of
 // the project's files, so that the probe tries exactly what the device will
 // send. For device type 1 that is one request per enabled row with the row's
 // own port; for every other device type one per row, all on the project's
 // port.
-// What a watch needs of a request's row beyond the read it sends.
-struct ProbeRowFacts {
-  std::string cob_id;         // as the CAN side writes it, "0x185"
-  std::uint32_t poll_ms = 0;  // the row's Poll Time; 0 for a write row
-};
-
 struct ProbePlan {
   // The read requests first, then the write requests, each in table order.
   std::vector<ProbeRequest> requests;

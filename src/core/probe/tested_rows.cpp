@@ -40,6 +40,12 @@ void TestedRows::Arrived(const ProbeResult& result) {
   entry->result = result;
 }
 
+void TestedRows::Latest(std::size_t entry, const ProbeResult& result) {
+  if (entry >= entries_.size()) return;
+  entries_[entry].arrived = true;
+  entries_[entry].result = result;
+}
+
 void TestedRows::Row_Removed(int row) {
   for (Entry& entry : entries_) {
     if (entry.row == row) {
@@ -58,11 +64,18 @@ void TestedRows::Row_Inserted(int row) {
 }
 
 const ProbeResult* TestedRows::Shown(const RequestTable& table, int row) const {
-  for (const Entry& entry : entries_) {
+  const std::optional<std::size_t> entry = Shown_Entry(table, row);
+  return entry ? &entries_[*entry].result : nullptr;
+}
+
+std::optional<std::size_t> TestedRows::Shown_Entry(const RequestTable& table, int row) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
     if (entry.row != row || !entry.arrived) continue;
-    return entry.tested == cells_of(table, row) ? &entry.result : nullptr;
+    if (entry.tested == cells_of(table, row)) return i;
+    return std::nullopt;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 TestSummary TestedRows::Summary() const {

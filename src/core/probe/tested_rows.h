@@ -7,6 +7,8 @@
 // another request got.
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +45,10 @@ class TestedRows {
   // A result whose row has gone since is counted but shown nowhere.
   void Arrived(const ProbeResult& result);
 
+  // A watch's newer result for the request of `entry`, in the order of
+  // Start's rows: it takes the place of the one shown.
+  void Latest(std::size_t entry, const ProbeResult& result);
+
   // Row operations, so that each result stays with its request: a row
   // removed (later rows move up) or inserted (it and later rows move down,
   // the last one leaves the table).
@@ -52,6 +58,9 @@ class TestedRows {
   // The result for `row`, or nothing while the row does not hold the
   // request that was tested (or its answer has not come).
   const ProbeResult* Shown(const RequestTable& table, int row) const;
+
+  // The entry, in the order of Start's rows, whose result `row` shows.
+  std::optional<std::size_t> Shown_Entry(const RequestTable& table, int row) const;
 
   TestSummary Summary() const;
 

@@ -56,14 +56,14 @@ void RowCounters::count(const ProbeResult& result) {
 }
 
 WatchLog::WatchLog(const std::vector<WatchedRequest>& requests, std::size_t samples_per_series)
-    : counters_(requests.size()) {
+    : counters_(requests.size()), last_values_(requests.size()) {
   series_.reserve(requests.size());
   for (const WatchedRequest& watched : requests) {
     series_.emplace_back(watched.request.quantity, SampleRing(samples_per_series));
   }
 }
 
-void WatchLog::add(const WatchAnswer& answer) {
+bool WatchLog::add(const WatchAnswer& answer) {
   counters_.at(answer.index).count(answer.result);
   const std::int64_t at_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(answer.at.time_since_epoch()).count();
@@ -78,6 +78,28 @@ void WatchLog::add(const WatchAnswer& answer) {
       series[i].push({at_ms, 0, true});
     }
   }
+  if (!answer.result.ok()) return false;
+  std::vector<std::uint16_t>& last = last_values_[answer.index];
+  const bool changed = !last.empty() && last != values;
+  last = values;
+  return changed;
+}
+
+RowCounters Total(const WatchLog& log) {
+  RowCounters total;
+  for (std::size_t i = 0; i < log.rows(); ++i) {
+    const RowCounters& row = log.counters(i);
+    if (row.answers > 0) {
+      total.min_ms = total.answers == 0 ? row.min_ms : std::min(total.min_ms, row.min_ms);
+      total.max_ms = std::max(total.max_ms, row.max_ms);
+    }
+    total.answers += row.answers;
+    total.exceptions += row.exceptions;
+    total.timeouts += row.timeouts;
+    total.errors += row.errors;
+    total.total_ms += row.total_ms;
+  }
+  return total;
 }
 
 }  // namespace sw48230

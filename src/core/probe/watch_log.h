@@ -62,7 +62,9 @@ class WatchLog {
   explicit WatchLog(const std::vector<WatchedRequest>& requests,
                     std::size_t samples_per_series = Default_Series_Samples);
 
-  void add(const WatchAnswer& answer);
+  // True when the answer brought values, and one of them differs from the
+  // row's answer with values before it.
+  bool add(const WatchAnswer& answer);
 
   std::size_t rows() const { return counters_.size(); }
   const RowCounters& counters(std::size_t index) const { return counters_.at(index); }
@@ -72,6 +74,11 @@ class WatchLog {
  private:
   std::vector<RowCounters> counters_;
   std::vector<std::vector<SampleRing>> series_;
+  std::vector<std::vector<std::uint16_t>> last_values_;
 };
+
+// The counters of every row added up; the times are the fastest and the
+// slowest of any row, and the last of none.
+RowCounters Total(const WatchLog& log);
 
 }  // namespace sw48230

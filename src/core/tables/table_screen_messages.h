@@ -34,4 +34,39 @@ inline constexpr int Msg_Test_Scope_All = 594;
 inline constexpr int Msg_Test_Summary = 595;
 inline constexpr int Msg_Test_Summary_Stopped = 596;
 
+// The watch: the Watch and Record buttons (caption, hint each), the record's
+// file dialog, the summary while it runs and once it ended (%1 rows, then
+// answers, time-outs, errors and exceptions), a row's counters (answers,
+// time-outs, errors, exceptions, then last, min and max ms), the write rows'
+// interval (label, hint) and the record's failure.
+inline constexpr int Msg_Watch = 661;
+inline constexpr int Msg_Watch_Hint = 662;
+inline constexpr int Msg_Record = 663;
+inline constexpr int Msg_Record_Hint = 664;
+inline constexpr int Msg_Record_Title = 665;
+inline constexpr int Msg_Watch_Summary = 666;
+inline constexpr int Msg_Watch_Summary_Ended = 667;
+inline constexpr int Msg_Watch_Counters = 668;
+inline constexpr int Msg_Write_Interval = 669;
+inline constexpr int Msg_Write_Interval_Hint = 670;
+inline constexpr int Msg_Record_Failed = 671;
+
+// The plot of a watch: its name, the minutes shown (label, hint), Pause and
+// Resume with their hint, the formats of the registers in the order of
+// SeriesFormat and their hint, the value under the mouse (series, value,
+// time), the note when not every series fits, the axes' titles.
+inline constexpr int Msg_Plot = 672;
+inline constexpr int Msg_Plot_Minutes = 673;
+inline constexpr int Msg_Plot_Minutes_Hint = 674;
+inline constexpr int Msg_Plot_Pause = 675;
+inline constexpr int Msg_Plot_Resume = 676;
+inline constexpr int Msg_Plot_Pause_Hint = 677;
+inline constexpr int Msg_Plot_First_Format = 678;
+inline constexpr int Msg_Plot_Format_Count = 4;
+inline constexpr int Msg_Plot_Format_Hint = 682;
+inline constexpr int Msg_Plot_Point = 683;
+inline constexpr int Msg_Plot_Too_Many = 684;
+inline constexpr int Msg_Plot_Time = 685;
+inline constexpr int Msg_Plot_Value = 686;
+
 }  // namespace sw48230

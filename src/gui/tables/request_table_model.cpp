@@ -24,8 +24,18 @@ QVariant RequestTableModel::data(const QModelIndex& index, int role) const {
   if (index.column() == Col_Result) {
     const ProbeResult* result = tested_.Shown(table_, table_row(index));
     if (result == nullptr) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Probe_Result_Text(*result, status_words_);
+    const int row = table_row(index);
+    if (role == Qt::DisplayRole) return Probe_Result_Text(*result, status_words_);
+    if (role == Qt::ToolTipRole) {
+      QString hint = Probe_Result_Text(*result, status_words_);
+      if (look_.hint) {
+        if (const QString more = look_.hint(row); !more.isEmpty()) hint += QLatin1Char('\n') + more;
+      }
+      return hint;
+    }
     if (role == Qt::ForegroundRole) return QBrush(result->ok() ? QColor(0, 128, 0) : QColor(192, 0, 0));
+    // Light enough for the status colours to stay readable on it.
+    if (role == Qt::BackgroundRole && look_.marked && look_.marked(row)) return QBrush(Changed_Value_Colour);
     return {};
   }
   const int row = table_row(index);

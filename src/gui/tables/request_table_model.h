@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -48,6 +49,15 @@ class RequestTableModel final : public QAbstractTableModel {
   // After the tested rows or their results changed.
   void Results_Changed();
 
+  // What a watch adds to the result column: more of a row's hint (its
+  // counters), and whether its cell is marked, as when a value just
+  // changed. Asked only for the cells the view shows.
+  struct ResultLook {
+    std::function<QString(int row)> hint;
+    std::function<bool(int row)> marked;
+  };
+  void Set_Result_Look(ResultLook look) { look_ = std::move(look); }
+
   // The project's device type and frame format, by which a Cob-ID's hint
   // shows its hex value.
   void Set_Context(const TableContext& context) { context_ = context; }
@@ -68,7 +78,11 @@ class RequestTableModel final : public QAbstractTableModel {
   QStringList status_words_;
   TableContext context_;
   std::map<int, QString> warnings_;  // by table row
+  ResultLook look_;
 };
+
+// The background of a watched value that just changed.
+inline const QColor Changed_Value_Colour{190, 220, 255};
 
 // A result as the result column shows it: the status word of
 // `status_words` (in the order of ProbeStatus) and the values, the

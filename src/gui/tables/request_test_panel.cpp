@@ -5,35 +5,76 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <algorithm>
+#include <mutex>
 
+#include "core/probe/watch_record.h"
 #include "gui/ui/texts.h"
 #include "gui/ui/widgets.h"
 
 namespace sw48230 {
+namespace {
 
-RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, ShowResult show, Ended ended)
+// How often a watch's answers reach the window: often enough to follow a
+// value, seldom enough that 512 rows at their fastest cost little.
+constexpr int Tick_Ms = 100;
+constexpr int Longest_Write_Interval_Ms = 3'600'000;
+
+}  // namespace
+
+struct RequestTestPanel::Run {
+  unsigned number = 0;
+  // A stop cannot be taken back, so each run has its own.
+  std::unique_ptr<ProbeStop> stop;
+  std::thread thread;
+};
+
+struct RequestTestPanel::Answers {
+  std::mutex mutex;
+  std::vector<WatchAnswer> queued;
+  bool record_failed = false;
+};
+
+RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
     : QWidget(parent),
       prober_(prober),
-      show_(std::move(show)),
-      ended_(std::move(ended)),
+      hooks_(std::move(hooks)),
       Btn_Test(make_named<QPushButton>(this, "Btn_Test")),
+      Btn_Watch(make_named<QPushButton>(this, "Btn_Watch")),
+      Btn_Record(make_named<QPushButton>(this, "Btn_Record")),
+      L_Write_Interval(make_named<QLabel>(this, "L_Write_Interval")),
+      SE_Write_Interval(make_named<QSpinBox>(this, "SE_Write_Interval")),
       L_Test_Scope(make_named<QLabel>(this, "L_Test_Scope")),
       progress_(make_named<QProgressBar>(this, "PB_Test")),
       L_Test_Summary(make_named<QLabel>(this, "L_Test_Summary")),
-      Btn_Stop(make_named<QPushButton>(this, "Btn_Stop")) {
-  for (QPushButton* button : {Btn_Test, Btn_Stop}) button->setAutoDefault(false);  // Enter belongs to the grid
+      Btn_Stop(make_named<QPushButton>(this, "Btn_Stop")),
+      tick_(new QTimer(this)) {
+  for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record, Btn_Stop}) {
+    button->setAutoDefault(false);  // Enter belongs to the grid
+  }
+  SE_Write_Interval->setRange(static_cast<int>(Shortest_Watch_Interval_Ms), Longest_Write_Interval_Ms);
+  SE_Write_Interval->setValue(static_cast<int>(Default_Write_Watch_Interval_Ms));
+  SE_Write_Interval->setSingleStep(100);
+  L_Write_Interval->setBuddy(SE_Write_Interval);
   // The summary can be copied into a report.
   L_Test_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
   L_Test_Summary->setWordWrap(true);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(Btn_Test);
-  layout->addWidget(L_Test_Scope);
+  for (QWidget* widget : {static_cast<QWidget*>(Btn_Test), static_cast<QWidget*>(Btn_Watch),
+                          static_cast<QWidget*>(Btn_Record), static_cast<QWidget*>(L_Write_Interval),
+                          static_cast<QWidget*>(SE_Write_Interval), static_cast<QWidget*>(L_Test_Scope)}) {
+    layout->addWidget(widget);
+  }
   layout->addWidget(progress_, 1);
   layout->addWidget(L_Test_Summary, 1);
   layout->addWidget(Btn_Stop);
   connect(Btn_Stop, &QPushButton::clicked, this, &RequestTestPanel::Stop);
+  tick_->setInterval(Tick_Ms);
+  connect(tick_, &QTimer::timeout, this, &RequestTestPanel::Take_Answers);
+  Show_Write_Interval(false);
   Show_Idle();
 }
 
@@ -42,11 +83,14 @@ RequestTestPanel::~RequestTestPanel() {
   for (Run& run : runs_) run.thread.join();
 }
 
-void RequestTestPanel::Set_Texts(const QString& test, const QString& test_hint, const QString& stop,
-                                 const QString& stop_hint, const QString& progress) {
-  set_caption(Btn_Test, test, test_hint);
-  set_caption(Btn_Stop, stop, stop_hint);
-  progress_text_ = progress;
+void RequestTestPanel::Set_Texts(const Texts& texts) {
+  set_caption(Btn_Test, texts.test, texts.test_hint);
+  set_caption(Btn_Watch, texts.watch, texts.watch_hint);
+  set_caption(Btn_Record, texts.record, texts.record_hint);
+  set_caption(Btn_Stop, texts.stop, texts.stop_hint);
+  set_caption(L_Write_Interval, texts.write_interval, texts.write_interval_hint);
+  set_caption(SE_Write_Interval, texts.write_interval, texts.write_interval_hint);
+  progress_text_ = texts.progress;
   Show_Progress();
 }
 
@@ -54,21 +98,29 @@ void RequestTestPanel::Show_Scope(const QString& scope) { set_caption(L_Test_Sco
 
 void RequestTestPanel::Show_Summary(const QString& summary) { set_caption(L_Test_Summary, summary); }
 
-void RequestTestPanel::Start(std::vector<ProbeRequest> requests, ProbeOptions options) {
+void RequestTestPanel::Show_Write_Interval(bool shown) {
+  L_Write_Interval->setVisible(shown);
+  SE_Write_Interval->setVisible(shown);
+}
+
+RequestTestPanel::Run& RequestTestPanel::New_Run() {
   Stop();
-  const unsigned number = ++run_;
+  Run& run = runs_.emplace_back();
+  run.number = ++run_;
+  run.stop = std::make_unique<ProbeStop>();
   running_ = true;
+  return run;
+}
+
+void RequestTestPanel::Start(std::vector<ProbeRequest> requests, ProbeOptions options) {
+  Run& run = New_Run();
+  watching_ = false;
   done_ = 0;
   total_ = static_cast<int>(requests.size());
-  Btn_Test->setEnabled(false);
-  Btn_Stop->setVisible(true);
-  progress_->setVisible(true);
-  L_Test_Summary->setVisible(false);
   progress_->setRange(0, total_);
+  Show_Running();
   Show_Progress();
-  Run& run = runs_.emplace_back();
-  run.number = number;
-  run.stop = std::make_unique<ProbeStop>();
+  const unsigned number = run.number;
   ProbeStop* stop = run.stop.get();
   // The posted calls reach this panel only while it lives: the destructor
   // joins the threads before the panel goes, and Qt drops calls queued for
@@ -83,20 +135,70 @@ void RequestTestPanel::Start(std::vector<ProbeRequest> requests, ProbeOptions op
   });
 }
 
+void RequestTestPanel::Start_Watch(std::vector<WatchedRequest> requests, WatchOptions options,
+                                   std::unique_ptr<WatchRecord> record) {
+  Run& run = New_Run();
+  watching_ = true;
+  answers_ = std::make_shared<Answers>();
+  Show_Running();
+  tick_->start();
+  const unsigned number = run.number;
+  ProbeStop* stop = run.stop.get();
+  // The record is written on the watch's thread, so that it keeps every
+  // answer however busy the window is.
+  run.thread = std::thread([this, number, stop, options, answers = answers_, requests = std::move(requests),
+                            record = std::move(record)]() mutable {
+    prober_.watch(requests, options, *stop, [&](const WatchAnswer& answer) {
+      bool failed = false;
+      if (record) {
+        record->write(answer);
+        failed = !record->good();
+        if (failed) {
+          record.reset();
+          stop->request();
+        }
+      }
+      const std::lock_guard lock(answers->mutex);
+      answers->record_failed = answers->record_failed || failed;
+      answers->queued.push_back(answer);
+    });
+    record.reset();  // closed before the window hears of the end
+    QMetaObject::invokeMethod(
+        this, [this, number] { Finished(number); }, Qt::QueuedConnection);
+  });
+}
+
 // The thread may wait on a server for a while yet; the window must not.
 void RequestTestPanel::Stop() {
   if (!running_) return;
   running_ = false;
+  tick_->stop();
+  answers_.reset();
   runs_.back().stop->request();
   Show_Idle();
-  if (ended_) ended_();
+  if (hooks_.ended) hooks_.ended();
 }
 
 void RequestTestPanel::Result_Arrived(unsigned run, const ProbeResult& result) {
   if (run != run_ || !running_) return;
   ++done_;
   Show_Progress();
-  show_(result);
+  if (hooks_.result) hooks_.result(result);
+}
+
+void RequestTestPanel::Take_Answers() {
+  if (!answers_) return;
+  std::vector<WatchAnswer> taken;
+  bool record_failed = false;
+  {
+    const std::lock_guard lock(answers_->mutex);
+    taken.swap(answers_->queued);
+    record_failed = answers_->record_failed;
+  }
+  if (hooks_.answers) hooks_.answers(taken);
+  if (!record_failed) return;
+  Stop();
+  if (hooks_.record_failed) hooks_.record_failed();
 }
 
 void RequestTestPanel::Finished(unsigned number) {
@@ -105,16 +207,32 @@ void RequestTestPanel::Finished(unsigned number) {
   run->thread.join();  // its last step was posting this call
   runs_.erase(run);
   if (number != run_ || !running_) return;
+  // What the watch answered last, and a failed record, still count.
+  Take_Answers();
+  if (!running_) return;
   running_ = false;
+  tick_->stop();
+  answers_.reset();
   Show_Idle();
-  if (ended_) ended_();
+  if (hooks_.ended) hooks_.ended();
 }
 
 void RequestTestPanel::Show_Idle() {
-  Btn_Test->setEnabled(true);
+  for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) button->setEnabled(true);
+  SE_Write_Interval->setEnabled(true);
   Btn_Stop->setVisible(false);
   progress_->setVisible(false);
   L_Test_Summary->setVisible(true);
+}
+
+void RequestTestPanel::Show_Running() {
+  for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) button->setEnabled(false);
+  SE_Write_Interval->setEnabled(false);
+  Btn_Stop->setVisible(true);
+  progress_->setVisible(!watching_);
+  // A watch tells how it goes in its summary.
+  L_Test_Summary->setVisible(watching_);
+  if (!watching_) L_Test_Summary->clear();
 }
 
 void RequestTestPanel::Show_Progress() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <memory>
@@ -12,69 +13,100 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
+class QTimer;
 
 namespace sw48230 {
 
-// The Test button of a request screen and what shows a test under way: a
-// progress bar and a Stop button; beside the button what Test will test,
-// and after a test how it ended. The requests are probed on a thread of
-// their own, so the screen keeps painting and stays usable; each result is
-// handed to the screen on its own thread as it comes.
+class WatchRecord;
+
+// The Test, Watch and Record buttons of a request screen and what shows a
+// run under way: a progress bar (Test) and a Stop button; beside the buttons
+// what Test or Watch will send, and how the run went. The requests are sent
+// on a thread of their own, so the screen keeps painting and stays usable.
+// A test's results are handed to the screen on its own thread one by one as
+// they come; a watch's answers in batches, a few times a second, so that a
+// watch of 512 rows does not flood the window.
 class RequestTestPanel final : public QWidget {
   Q_OBJECT
  public:
-  using ShowResult = std::function<void(const ProbeResult&)>;
-  // A run ended, by itself or by Stop.
-  using Ended = std::function<void()>;
+  struct Hooks {
+    std::function<void(const ProbeResult&)> result;
+    // A batch of a watch's answers, in order; also empty, at each tick of a
+    // watch, so that what the screen marks for a moment can fade.
+    std::function<void(const std::vector<WatchAnswer>&)> answers;
+    // A run ended, by itself or by Stop.
+    std::function<void()> ended;
+    // A watch's record could not be written; the watch has been stopped.
+    std::function<void()> record_failed;
+  };
 
-  RequestTestPanel(QWidget* parent, Prober& prober, ShowResult show, Ended ended);
-  // Stops what still runs and waits for the probe threads, which a stop
-  // ends at once.
+  struct Texts {
+    QString test, test_hint, watch, watch_hint, record, record_hint, stop, stop_hint;
+    QString progress;  // %1 rows tested of %2
+    QString write_interval, write_interval_hint;
+  };
+
+  RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks);
+  // Stops what still runs and waits for the threads, which a stop ends at
+  // once.
   ~RequestTestPanel() override;
 
   QPushButton* test_button() const { return Btn_Test; }
+  QPushButton* watch_button() const { return Btn_Watch; }
+  QPushButton* record_button() const { return Btn_Record; }
   QPushButton* stop_button() const { return Btn_Stop; }
+  QSpinBox* write_interval() const { return SE_Write_Interval; }
 
-  // `progress` holds %1 (rows tested) and %2 (rows to test).
-  void Set_Texts(const QString& test, const QString& test_hint, const QString& stop, const QString& stop_hint,
-                 const QString& progress);
-  // What Test would test now; how the last test ended.
+  void Set_Texts(const Texts& texts);
+  // What Test would test now; how the last run went.
   void Show_Scope(const QString& scope);
   void Show_Summary(const QString& summary);
+  // The interval of the write rows shows only for a table of them.
+  void Show_Write_Interval(bool shown);
 
   void Start(std::vector<ProbeRequest> requests, ProbeOptions options);
+  // A watch until Stop; each answer is also written to `record` when given.
+  void Start_Watch(std::vector<WatchedRequest> requests, WatchOptions options, std::unique_ptr<WatchRecord> record);
   // Ends the run at once: its thread is told to stop and left to finish on
   // its own, and nothing it still reports is shown. Nothing when none runs.
   void Stop();
   bool Running() const { return running_; }
+  bool Watching() const { return running_ && watching_; }
 
  private:
-  struct Run {
-    unsigned number = 0;
-    // A stop cannot be taken back, so each run has its own.
-    std::unique_ptr<ProbeStop> stop;
-    std::thread thread;
-  };
+  struct Run;
+  struct Answers;
 
+  Run& New_Run();
   void Result_Arrived(unsigned run, const ProbeResult& result);
+  void Take_Answers();
   void Finished(unsigned run);
   void Show_Idle();
+  void Show_Running();
   void Show_Progress();
 
   Prober& prober_;
-  ShowResult show_;
-  Ended ended_;
+  Hooks hooks_;
   QPushButton* Btn_Test;
+  QPushButton* Btn_Watch;
+  QPushButton* Btn_Record;
+  QLabel* L_Write_Interval;
+  QSpinBox* SE_Write_Interval;
   QLabel* L_Test_Scope;
   QProgressBar* progress_;
   QLabel* L_Test_Summary;
   QPushButton* Btn_Stop;
+  QTimer* tick_;
   QString progress_text_;
   int done_ = 0;
   int total_ = 0;
   // Results still queued from an earlier run are told apart by its number.
   unsigned run_ = 0;
   bool running_ = false;
+  bool watching_ = false;
+  // The answers of the watch under way, taken from its thread at each tick.
+  std::shared_ptr<Answers> answers_;
   // The run under way and those stopped whose threads have not ended yet.
   std::list<Run> runs_;
 };

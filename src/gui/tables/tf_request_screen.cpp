@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -22,6 +24,8 @@
 #include "core/commsettings/device_type.h"
 #include "core/i18n/message_table.h"
 #include "core/probe/probe_plan.h"
+#include "core/probe/watch_record.h"
+#include "core/probe/watch_series.h"
 #include "core/tables/project_network.h"
 #include "core/tables/request_checks.h"
 #include "core/tables/request_tools_messages.h"
@@ -32,6 +36,8 @@
 #include "gui/tables/request_test_panel.h"
 #include "gui/tables/request_warnings_view.h"
 #include "gui/tables/table_commands.h"
+#include "gui/tables/watch_plot.h"
+#include "gui/ui/file_dialogs.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/table_delegates.h"
 #include "gui/ui/texts.h"
@@ -79,6 +85,9 @@ class RequestTableView final : public QTableView {
 
 namespace {
 
+// How long a watched value that changed stays marked.
+constexpr std::chrono::milliseconds Changed_Mark_Time{1000};
+
 QStringList to_qstrings(const std::vector<std::string>& texts) {
   QStringList list;
   for (const std::string& text : texts) list.append(to_qstring(text));
@@ -108,12 +117,19 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
       Btn_Redo(make_named<QPushButton>(this, "Btn_Redo")),
       test_panel_(new RequestTestPanel(
           this, context_.services.prober,
-          [this](const ProbeResult& result) {
-            tested_.Arrived(result);
-            model_->Results_Changed();
-            Show_Result_Column();
-          },
-          [this] { Show_Test_Summary(); })) {
+          {.result =
+               [this](const ProbeResult& result) {
+                 tested_.Arrived(result);
+                 model_->Results_Changed();
+                 Show_Result_Column();
+               },
+           .answers = [this](const std::vector<WatchAnswer>& answers) { Show_Watch_Answers(answers); },
+           .ended = [this] { Watch_Ended(); },
+           .record_failed =
+               [this] {
+                 context_.services.boxes.error(this, path_and_reason(record_file_, text(Msg_Record_Failed)));
+               }})),
+      plot_(new WatchPlot(this)) {
   setObjectName(QString::fromLatin1(kind.screen_name));
   setSizeGripEnabled(true);
 
@@ -145,6 +161,10 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   }
   connect(ACG_Modbus->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
           &RequestScreen::ACG_ModbusDblClickCell);
+  model_->Set_Result_Look({.hint = [this](int row) { return Watch_Row_Hint(row); },
+                           .marked = [this](int row) { return Watch_Row_Marked(row); }});
+  test_panel_->Show_Write_Interval(kind_.writes);
+  plot_->setVisible(false);
 
   connect(Btn_OK, &QPushButton::clicked, this, &RequestScreen::Btn_OKClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -158,7 +178,10 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   });
   connect(Btn_Redo, &QPushButton::clicked, undo_, &QUndoStack::redo);
   connect(test_panel_->test_button(), &QPushButton::clicked, this, &RequestScreen::Btn_TestClick);
+  connect(test_panel_->watch_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(false); });
+  connect(test_panel_->record_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(true); });
   connect(ACG_Modbus->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RequestScreen::Show_Test_Scope);
+  connect(ACG_Modbus->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RequestScreen::Show_Plot_Rows);
   connect(undo_, &QUndoStack::indexChanged, this, &RequestScreen::Show_Test_Scope);
   connect(undo_, &QUndoStack::canUndoChanged, Btn_Undo, &QPushButton::setEnabled);
   connect(undo_, &QUndoStack::canRedoChanged, Btn_Redo, &QPushButton::setEnabled);
@@ -189,17 +212,43 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   }
   body()->addLayout(rows);
   body()->addWidget(find_bar_);
-  body()->addWidget(ACG_Modbus, 1);
+  // The plot of a watch under the grid; the user shares the height out.
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName(QStringLiteral("Split_Watch"));
+  split->setChildrenCollapsible(false);
+  split->addWidget(ACG_Modbus);
+  split->addWidget(plot_);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  body()->addWidget(split, 1);
   body()->addWidget(warnings_->list());
   body()->addWidget(test_panel_);
   body()->addLayout(button_row({Btn_OK, Btn_Cancel}));
   // Tab leaves the grid for the next control, so every button is reachable
   // from the keyboard; the arrow keys move between cells.
   ACG_Modbus->setTabKeyNavigation(false);
-  set_tab_chain({Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Undo, Btn_Redo, csv_->export_button(),
-                 csv_->import_button(), warnings_->button(), find_bar_->query_field(), find_bar_->previous_button(),
-                 find_bar_->next_button(), find_bar_->close_button(), ACG_Modbus, warnings_->list(),
-                 test_panel_->test_button(), test_panel_->stop_button(), Btn_OK, Btn_Cancel});
+  set_tab_chain({Btn_DelRow,
+                 Btn_InsRow,
+                 Btn_CopyRow,
+                 Btn_PasteRow,
+                 Btn_Undo,
+                 Btn_Redo,
+                 csv_->export_button(),
+                 csv_->import_button(),
+                 warnings_->button(),
+                 find_bar_->query_field(),
+                 find_bar_->previous_button(),
+                 find_bar_->next_button(),
+                 find_bar_->close_button(),
+                 ACG_Modbus,
+                 warnings_->list(),
+                 test_panel_->test_button(),
+                 test_panel_->watch_button(),
+                 test_panel_->record_button(),
+                 test_panel_->write_interval(),
+                 test_panel_->stop_button(),
+                 Btn_OK,
+                 Btn_Cancel});
 
   Set_Lang();
 }
@@ -236,8 +285,31 @@ void RequestScreen::Set_Lang() {
   for (int i = 0; i < Msg_Test_Status_Count; ++i) words.append(text(Msg_Test_First_Status + i));
   model_->Set_Status_Words(words);
   model_->Results_Changed();
-  test_panel_->Set_Texts(text(Msg_Test), text(Msg_Test_Hint), text(Msg_Test_Stop), text(Msg_Test_Stop_Hint),
-                         text(Msg_Test_Progress));
+  test_panel_->Set_Texts({.test = text(Msg_Test),
+                          .test_hint = text(Msg_Test_Hint),
+                          .watch = text(Msg_Watch),
+                          .watch_hint = text(Msg_Watch_Hint),
+                          .record = text(Msg_Record),
+                          .record_hint = text(Msg_Record_Hint),
+                          .stop = text(Msg_Test_Stop),
+                          .stop_hint = text(Msg_Test_Stop_Hint),
+                          .progress = text(Msg_Test_Progress),
+                          .write_interval = text(Msg_Write_Interval),
+                          .write_interval_hint = text(Msg_Write_Interval_Hint)});
+  QStringList formats;
+  for (int i = 0; i < Msg_Plot_Format_Count; ++i) formats.append(text(Msg_Plot_First_Format + i));
+  plot_->Set_Texts({.name = text(Msg_Plot),
+                    .minutes = text(Msg_Plot_Minutes),
+                    .minutes_hint = text(Msg_Plot_Minutes_Hint),
+                    .pause = text(Msg_Plot_Pause),
+                    .resume = text(Msg_Plot_Resume),
+                    .pause_hint = text(Msg_Plot_Pause_Hint),
+                    .formats = formats,
+                    .format_hint = text(Msg_Plot_Format_Hint),
+                    .point = text(Msg_Plot_Point),
+                    .too_many = text(Msg_Plot_Too_Many),
+                    .time = text(Msg_Plot_Time),
+                    .value = text(Msg_Plot_Value)});
   Show_Test_Scope();
   if (!test_panel_->Running()) Show_Test_Summary();
   // Only the column titles have hints; a hint of the whole grid would show
@@ -268,6 +340,12 @@ void RequestScreen::FormShow() {
   Update_Columns();
   const Result<RequestLoad> loaded = Load_Table(project_, kind_, table_);
   tested_.Clear();
+  plot_->Watch(nullptr, {});
+  plot_->setVisible(false);
+  watch_log_.reset();
+  watched_rows_.clear();
+  changed_.clear();
+  last_run_watched_ = false;
   ACG_Modbus->setColumnHidden(RequestTableModel::Col_Result, true);
   test_panel_->Show_Summary(QString());
   model_->Table_Changed();
@@ -375,34 +453,147 @@ void RequestScreen::Btn_OKClick() {
 
 // The rows are probed as they stand on the screen: the table goes into the
 // plan as OK would save it, with the project as it was opened.
-void RequestScreen::Btn_TestClick() {
-  if (!Checks_Pass()) return;
-  const Result<ProbePlan> plan = Make_Probe_Plan(With_Table(project_, kind_, table_));
+std::optional<std::pair<ProbePlan, std::vector<std::size_t>>> RequestScreen::Plan_Run() {
+  if (!Checks_Pass()) return std::nullopt;
+  Result<ProbePlan> plan = Make_Probe_Plan(With_Table(project_, kind_, table_));
   if (!plan) {
     context_.services.boxes.error(this, failure_text(context_.messages, plan.failure()));
-    return;
+    return std::nullopt;
   }
   const std::vector<int> rows = Rows_To_Test(table_, table_context_, selected_rows());
-  std::vector<ProbeRequest> requests;
-  for (const ProbeRequest& request : plan->requests) {
-    if (request.table == &kind_ && std::binary_search(rows.begin(), rows.end(), request.row)) {
-      requests.push_back(request);
-    }
+  std::vector<std::size_t> picked;
+  for (std::size_t i = 0; i < plan->requests.size(); ++i) {
+    const ProbeRequest& request = plan->requests[i];
+    if (request.table == &kind_ && std::binary_search(rows.begin(), rows.end(), request.row)) picked.push_back(i);
   }
-  if (requests.empty()) {
+  if (picked.empty()) {
     context_.services.boxes.warning(this, text(Msg_Test_No_Row));
-    return;
+    return std::nullopt;
   }
-  std::vector<int> tested;
-  for (const ProbeRequest& request : requests) tested.push_back(request.row);
-  tested_.Start(table_, tested);
+  return std::pair{std::move(*plan), std::move(picked)};
+}
+
+// The result column shows the rows sent, from the first on.
+void RequestScreen::Start_Showing_Run(const ProbePlan& plan, const std::vector<std::size_t>& picked) {
+  std::vector<int> rows;
+  for (const std::size_t i : picked) rows.push_back(plan.requests[i].row);
+  tested_.Start(table_, rows);
+  changed_.clear();
   model_->Results_Changed();
   test_panel_->Show_Summary(QString());
   Show_Result_Column();
-  ACG_Modbus->scrollTo(model_->index(tested.front() - 1, RequestTableModel::Col_Result));
+  ACG_Modbus->scrollTo(model_->index(rows.front() - 1, RequestTableModel::Col_Result));
+}
+
+void RequestScreen::Btn_TestClick() {
+  auto run = Plan_Run();
+  if (!run) return;
+  const auto& [plan, picked] = *run;
+  last_run_watched_ = false;
+  Start_Showing_Run(plan, picked);
+  std::vector<ProbeRequest> requests;
+  for (const std::size_t i : picked) requests.push_back(plan.requests[i]);
   ProbeOptions options;
-  if (plan->timeout_ms > 0) options.timeout_ms = plan->timeout_ms;
+  if (plan.timeout_ms > 0) options.timeout_ms = plan.timeout_ms;
   test_panel_->Start(std::move(requests), options);
+}
+
+// Watch never writes to a server, as Test: a write row is read back. With
+// `record` every answer also goes to a CSV file the user picks.
+void RequestScreen::Btn_WatchClick(bool record) {
+  auto run = Plan_Run();
+  if (!run) return;
+  const auto& [plan, picked] = *run;
+  std::unique_ptr<WatchRecord> recorder;
+  if (record) {
+    std::filesystem::path start = Table_Path(project_.dir, kind_);
+    start.replace_filename(start.stem().string() + "-watch.csv");
+    const QString chosen =
+        context_.services.files.save_file(this, text(Msg_Record_Title), to_qstring(path_to_utf8(start)),
+                                          text(Msg_Csv_Files) + QStringLiteral(" (*.csv)"));
+    if (chosen.isEmpty()) return;
+    record_file_ = path_from_utf8(to_utf8(chosen));
+    std::vector<std::string> cob_ids;
+    for (const std::size_t i : picked) cob_ids.push_back(plan.rows[i].cob_id);
+    recorder = std::make_unique<WatchRecord>(record_file_, std::move(cob_ids));
+    if (!recorder->good()) {
+      context_.services.boxes.error(this, path_and_reason(record_file_, text(Msg_Record_Failed)));
+      return;
+    }
+  }
+  std::vector<WatchedRequest> requests;
+  std::vector<WatchPlot::Row> plotted;
+  std::size_t series = 0;
+  watched_rows_.clear();
+  for (const std::size_t i : picked) {
+    const ProbeRequest& request = plan.requests[i];
+    requests.push_back({request, plan.rows[i].poll_ms});
+    watched_rows_.push_back(plan.rows[i]);
+    plotted.push_back({table_.cell(request.row, Col_Mnemonic), plan.rows[i].cob_id, plan.rows[i].swap, request});
+    series += request.quantity;
+  }
+  watch_log_ = std::make_unique<WatchLog>(requests, Screen_Series_Samples(series));
+  last_run_watched_ = true;
+  Start_Showing_Run(plan, picked);
+  plot_->Watch(watch_log_.get(), std::move(plotted));
+  plot_->setVisible(true);
+  Show_Plot_Rows();
+  WatchOptions options;
+  if (plan.timeout_ms > 0) options.timeout_ms = plan.timeout_ms;
+  options.write_interval_ms = static_cast<std::uint32_t>(test_panel_->write_interval()->value());
+  test_panel_->Start_Watch(std::move(requests), options, std::move(recorder));
+  Show_Test_Summary();
+}
+
+void RequestScreen::Show_Watch_Answers(const std::vector<WatchAnswer>& answers) {
+  if (!watch_log_) return;
+  const auto now = std::chrono::steady_clock::now();
+  for (const WatchAnswer& answer : answers) {
+    if (watch_log_->add(answer)) changed_[answer.index] = now;
+    tested_.Latest(answer.index, answer.result);
+  }
+  std::erase_if(changed_, [&](const auto& changed) { return now - changed.second >= Changed_Mark_Time; });
+  model_->Results_Changed();
+  if (!answers.empty()) {
+    Show_Result_Column();
+    Show_Test_Summary();
+    plot_->Refresh();
+  }
+}
+
+void RequestScreen::Watch_Ended() {
+  changed_.clear();
+  model_->Results_Changed();
+  Show_Test_Summary();
+  plot_->Refresh(true);
+}
+
+QString RequestScreen::Watch_Row_Hint(int row) const {
+  if (!watch_log_ || !last_run_watched_) return {};
+  const std::optional<std::size_t> entry = tested_.Shown_Entry(table_, row);
+  if (!entry || *entry >= watch_log_->rows()) return {};
+  const RowCounters& counters = watch_log_->counters(*entry);
+  return to_qstring(Fill_Placeholders(
+      to_utf8(text(Msg_Watch_Counters)),
+      {std::to_string(counters.answers), std::to_string(counters.timeouts), std::to_string(counters.errors),
+       std::to_string(counters.exceptions), std::to_string(counters.last_ms), std::to_string(counters.min_ms),
+       std::to_string(counters.max_ms)}));
+}
+
+bool RequestScreen::Watch_Row_Marked(int row) const {
+  if (changed_.empty()) return false;
+  const std::optional<std::size_t> entry = tested_.Shown_Entry(table_, row);
+  return entry && changed_.contains(*entry);
+}
+
+void RequestScreen::Show_Plot_Rows() {
+  if (!watch_log_) return;
+  std::vector<std::size_t> shown;
+  for (const int row : selected_rows()) {
+    if (const auto entry = tested_.Shown_Entry(table_, row)) shown.push_back(*entry);
+  }
+  std::sort(shown.begin(), shown.end());
+  plot_->Show_Rows(std::move(shown));
 }
 
 std::set<int> RequestScreen::selected_rows() const {
@@ -425,6 +616,15 @@ void RequestScreen::Show_Test_Scope() {
 }
 
 void RequestScreen::Show_Test_Summary() {
+  if (last_run_watched_ && watch_log_) {
+    const RowCounters total = Total(*watch_log_);
+    const int said = test_panel_->Watching() ? Msg_Watch_Summary : Msg_Watch_Summary_Ended;
+    test_panel_->Show_Summary(to_qstring(Fill_Placeholders(
+        to_utf8(text(said)),
+        {std::to_string(watch_log_->rows()), std::to_string(total.answers), std::to_string(total.timeouts),
+         std::to_string(total.errors), std::to_string(total.exceptions)})));
+    return;
+  }
   const TestSummary summary = tested_.Summary();
   if (summary.to_test == 0) return;
   std::vector<std::string> values = {std::to_string(summary.tested), std::to_string(summary.to_test)};

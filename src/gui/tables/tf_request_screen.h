@@ -1,11 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "core/probe/probe_plan.h"
 #include "core/probe/tested_rows.h"
+#include "core/probe/watch_log.h"
 #include "core/project/project.h"
 #include "core/tables/network_warnings.h"
 #include "core/tables/request_file.h"
@@ -26,6 +31,7 @@ class RequestTableModel;
 class RequestTableView;
 class RequestTestPanel;
 class RequestWarningsView;
+class WatchPlot;
 struct TableTarget;
 
 // A table of Modbus TCP master requests tied to Cob-IDs. The read requests
@@ -75,6 +81,18 @@ class RequestScreen : public Screen {
   bool Checks_Pass();
   void Btn_OKClick();
   void Btn_TestClick();
+  void Btn_WatchClick(bool record);
+  // The plan of the project as the screen holds it, and which of its
+  // requests Test or Watch sends now; nothing after telling the user why
+  // nothing can be sent.
+  std::optional<std::pair<ProbePlan, std::vector<std::size_t>>> Plan_Run();
+  void Start_Showing_Run(const ProbePlan& plan, const std::vector<std::size_t>& picked);
+  void Show_Watch_Answers(const std::vector<WatchAnswer>& answers);
+  void Watch_Ended();
+  QString Watch_Row_Hint(int row) const;
+  bool Watch_Row_Marked(int row) const;
+  // The plot shows the selected rows that the watch watches, or all.
+  void Show_Plot_Rows();
   void Show_Test_Scope();
   void Show_Test_Summary();
   void Show_Result_Column();
@@ -100,6 +118,14 @@ class RequestScreen : public Screen {
   RequestTable table_;
   // The last test of this opening; its results follow their rows.
   TestedRows tested_;
+  // The watch of this opening, while it runs and after: what it answered,
+  // the rows it watches (in the order of its requests) and the values
+  // that changed lately, marked for a moment.
+  std::unique_ptr<WatchLog> watch_log_;
+  std::vector<ProbeRowFacts> watched_rows_;
+  std::map<std::size_t, std::chrono::steady_clock::time_point> changed_;
+  bool last_run_watched_ = false;
+  std::filesystem::path record_file_;
   TableContext table_context_;
   bool Do_Copy = false;
 
@@ -117,6 +143,7 @@ class RequestScreen : public Screen {
   QPushButton* Btn_Undo;
   QPushButton* Btn_Redo;
   RequestTestPanel* test_panel_;
+  WatchPlot* plot_;
   RequestCsvActions* csv_ = nullptr;
   RequestWarningsView* warnings_ = nullptr;
   RequestFindBar* find_bar_ = nullptr;

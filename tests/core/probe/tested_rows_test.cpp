@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,35 @@ TEST(TestedRows, TheSummaryCountsWhatArrivedByStatus) {
   EXPECT_EQ(summary.count(ProbeStatus::Timeout), 1);
   EXPECT_EQ(summary.count(ProbeStatus::Unreachable), 1);
   EXPECT_EQ(summary.count(ProbeStatus::Error), 0);
+}
+
+// A watch's results keep coming: the latest shows, on the row that holds
+// its request, and the row names the request's place in the watch.
+TEST(TestedRows, AWatchShowsTheLatestResultOfEachRequestWhereverItsRowWent) {
+  RequestTable table = table_of(4);
+  TestedRows tested;
+  tested.Start(table, {2, 4});
+  tested.Latest(1, answer(40));
+  EXPECT_EQ(shown(tested, table, 4), (std::vector<int>{0, 0, 0, 40}));
+  EXPECT_EQ(tested.Shown_Entry(table, 4), std::optional<std::size_t>(1));
+  EXPECT_EQ(tested.Shown_Entry(table, 2), std::nullopt);  // nothing arrived for it yet
+  tested.Latest(0, answer(20));
+  tested.Latest(1, answer(41));
+  EXPECT_EQ(shown(tested, table, 4), (std::vector<int>{0, 20, 0, 41}));
+  tested.Latest(2, answer(99));  // no such request: nothing changes
+  EXPECT_EQ(shown(tested, table, 4), (std::vector<int>{0, 20, 0, 41}));
+
+  Delete_Row(table, 1);
+  tested.Row_Removed(1);
+  EXPECT_EQ(tested.Shown_Entry(table, 1), std::optional<std::size_t>(0));
+  EXPECT_EQ(tested.Shown_Entry(table, 3), std::optional<std::size_t>(1));
+  tested.Latest(1, answer(42));
+  EXPECT_EQ(shown(tested, table, 4), (std::vector<int>{20, 0, 42, 0}));
+
+  // An edited row no longer holds the request watched.
+  table.cell(3, Col_Mnemonic) = "edited";
+  EXPECT_EQ(tested.Shown_Entry(table, 3), std::nullopt);
+  EXPECT_EQ(shown(tested, table, 4), (std::vector<int>{20, 0, 0, 0}));
 }
 
 TEST(RowsToTest, TheRowsTheDeviceSendsNarrowedToTheSelection) {

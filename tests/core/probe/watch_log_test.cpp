@@ -111,5 +111,48 @@ TEST(WatchLogTest, ALongRunStaysInTheBound) {
   EXPECT_EQ(log.counters(0).answers, 10000u - 1429u);
 }
 
+TEST(WatchLogTest, AnAnswerTellsWhetherItsValuesChanged) {
+  const WatchedRequest registers{{&Read_Requests(), 1, "127.0.0.1", 502, 1, 3, 0, 2}, 100};
+  WatchLog log({registers, registers});
+  struct Step {
+    std::size_t index;
+    ProbeResult result;
+    bool changed;
+  };
+  const Step steps[] = {
+      {0, ok({1, 2}, 1), false},  // nothing to change from
+      {0, ok({1, 2}, 1), false},
+      {1, ok({1, 3}, 1), false},  // another row's values are its own
+      {0, failed(ProbeStatus::Timeout), false},
+      {0, ok({1, 3}, 1), true},  // against the last answer with values
+      {0, failed(ProbeStatus::Exception), false},
+      {0, ok({1, 3}, 1), false},
+      {1, ok({0, 3}, 1), true},
+  };
+  int step = 0;
+  for (const Step& s : steps) EXPECT_EQ(log.add(answer(s.index, s.result, step++)), s.changed) << "step " << step;
+}
+
+TEST(WatchLogTest, TheTotalAddsTheRowsUp) {
+  const WatchedRequest request{{&Read_Requests(), 1, "127.0.0.1", 502, 1, 3, 0, 1}, 100};
+  WatchLog log({request, request, request});
+  log.add(answer(0, ok({1}, 9), 0));
+  log.add(answer(0, ok({1}, 4), 1));
+  log.add(answer(1, ok({1}, 20), 2));
+  log.add(answer(1, failed(ProbeStatus::Timeout), 3));
+  log.add(answer(2, failed(ProbeStatus::Refused), 4));
+  log.add(answer(2, failed(ProbeStatus::Exception), 5));
+  const RowCounters total = Total(log);
+  EXPECT_EQ(total.answers, 3u);
+  EXPECT_EQ(total.timeouts, 1u);
+  EXPECT_EQ(total.errors, 1u);
+  EXPECT_EQ(total.exceptions, 1u);
+  // The row without answers has no times to count.
+  EXPECT_EQ(total.min_ms, 4u);
+  EXPECT_EQ(total.max_ms, 20u);
+  EXPECT_DOUBLE_EQ(total.mean_ms(), 11.0);
+  EXPECT_EQ(Total(WatchLog({})).answers, 0u);
+}
+
 }  // namespace
 }  // namespace sw48230

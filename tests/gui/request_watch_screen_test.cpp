@@ -1,0 +1,360 @@
+// Watch on the request screens against real Modbus TCP servers on
+// 127.0.0.1 whose values the tests change as a machine would.
+
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <cmath>
+
+#include "core/commsettings/comm_settings.h"
+#include "gui/tables/request_table_model.h"
+#include "request_screen_fixture.h"
+#include "screen_test.h"
+#include "support/modbus_test_server.h"
+
+using namespace sw48230;
+using test::at;
+using test::click;
+using test::find;
+using test::Fixture;
+
+namespace {
+
+constexpr int Col_Result = RequestTableModel::Col_Result;
+constexpr int Watched_Register = 10;
+
+struct Row {
+  int port = 0;
+  int address = Watched_Register;
+  int quantity = 1;
+  bool swap = false;
+  QByteArray mnemonic = {};
+};
+
+const char* table_file(const QByteArray& step) {
+  return step == "Btn_COB_Request" ? "PROJECTS/Plant1/var.xml" : "PROJECTS/Plant1/var2.xml";
+}
+
+// A dip-switch project whose table of `step` holds `rows` of holding
+// registers from Cob-ID 256 on, each polled every 100 ms.
+QByteArray write_project(Fixture& f, const QByteArray& step, const std::vector<Row>& rows,
+                         const char* time_out = "2000") {
+  CommSettings settings;
+  settings.Device_Type = Device_Type_Dip_Switch;
+  settings.Time_Out = time_out;
+  f.write("PROJECTS/Plant1/ParGen.xml", QByteArray::fromStdString(ParGen_Document(settings)));
+  const QByteArray type = step == "Btn_COB_Request" ? "2" : "1";
+  QByteArray document = "<R>";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    document += "<row Enable=\"Y\" COB=\"" + QByteArray::number(256 + static_cast<int>(i)) +
+                "\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" IP_Add_B2=\"0\" IP_Add_B3=\"0\" "
+                "IP_Add_B4=\"1\" Port=\"" +
+                QByteArray::number(row.port) + "\" ID_Modbus=\"1\" Type=\"" + type + "\" Address_Word=\"" +
+                QByteArray::number(row.address) + "\" Quantity=\"" + QByteArray::number(row.quantity) +
+                "\" PollTime=\"100\" MaxError=\"0\" Swap=\"" + QByteArray(row.swap ? "Y" : "N") + "\" Mnemonic=\"" +
+                row.mnemonic + "\"/>";
+  }
+  document += "</R>";
+  f.write(table_file(step), document);
+  return document;
+}
+
+QString result(QTableView* view, int row) { return at(view, row, Col_Result).data().toString(); }
+QString hint(QTableView* view, int row) { return at(view, row, Col_Result).data(Qt::ToolTipRole).toString(); }
+bool marked(QTableView* view, int row) {
+  return at(view, row, Col_Result).data(Qt::BackgroundRole).value<QBrush>().color() == Changed_Value_Colour;
+}
+QString summary(QDialog* dialog) { return find<QLabel>(dialog, "L_Test_Summary")->text(); }
+QPushButton* button(QDialog* dialog, const char* name) { return find<QPushButton>(dialog, name); }
+QCustomPlot* plot(QDialog* dialog) { return find<QCustomPlot>(dialog, "Plot_Watch"); }
+
+// The values of a line of the plot, -1 for each gap.
+QList<double> line(QDialog* dialog, int graph) {
+  QList<double> values;
+  const auto data = plot(dialog)->graph(graph)->data();
+  for (auto point = data->constBegin(); point != data->constEnd(); ++point) {
+    values.append(std::isnan(point->value) ? -1 : point->value);
+  }
+  return values;
+}
+
+QStringList names(QDialog* dialog) {
+  QStringList list;
+  for (int i = 0; i < plot(dialog)->graphCount(); ++i) list.append(plot(dialog)->graph(i)->name());
+  return list;
+}
+
+// The requests a server received once nothing more comes.
+std::size_t settled_requests(const test::ModbusTestServer& server) {
+  std::size_t count = server.functions_received().size();
+  for (int i = 0; i < 20; ++i) {
+    QTest::qWait(150);
+    const std::size_t now = server.functions_received().size();
+    if (now == count) return now;
+    count = now;
+  }
+  return count;
+}
+
+void both_screens() {
+  QTest::addColumn<QByteArray>("step");
+  QTest::newRow("COB Request") << QByteArray("Btn_COB_Request");
+  QTest::newRow("COB Setting") << QByteArray("Btn_COB_Setting");
+}
+
+}  // namespace
+
+class RequestWatchScreenTest : public sw48230::test::ScreenTest {
+  Q_OBJECT
+
+ private slots:
+  // A register changed on the server shows in the grid, marked for a
+  // moment, and on the plot; the row's hint counts the answers. Watch only
+  // reads, the write table's rows too, and Stop ends the polls.
+  void aChangedValueShowsLiveAndNothingIsWritten_data() { both_screens(); }
+
+  void aChangedValueShowsLiveAndNothingIsWritten() {
+    QFETCH(QByteArray, step);
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 5);
+    Fixture f(1);
+    const QByteArray saved = write_project(f, step, {{.port = server.port(), .mnemonic = "Level"}});
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      QCOMPARE(find<QSpinBox>(dialog, "SE_Write_Interval")->isVisible(), step == "Btn_COB_Setting");
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      click(dialog, "Btn_Watch");
+      QVERIFY(button(dialog, "Btn_Stop")->isVisible());
+      for (const char* name : {"Btn_Test", "Btn_Watch", "Btn_Record"}) QVERIFY(!button(dialog, name)->isEnabled());
+      QVERIFY(find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 5"), qPrintable(result(view, 1)));
+      QTRY_VERIFY(!marked(view, 1));  // the first value changed nothing
+
+      server.set_holding_register(Watched_Register, 6);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 6"), qPrintable(result(view, 1)));
+      QVERIFY(marked(view, 1));
+      QTRY_VERIFY(!marked(view, 1));  // for a moment only
+      QVERIFY2(result(view, 1).endsWith(" ms: 6"), qPrintable(result(view, 1)));
+
+      QVERIFY2(hint(view, 1).contains(QRegularExpression(
+                   "^ok \\d+ ms: 6\\n\\d+ answers, 0 time-outs, 0 errors, 0 exceptions; response time last \\d+ ms, "
+                   "min \\d+ ms, max \\d+ ms$")),
+               qPrintable(hint(view, 1)));
+      QVERIFY2(summary(dialog).contains(
+                   QRegularExpression("^Watching 1 rows: \\d+ answers, 0 time-outs, 0 errors, 0 exceptions$")),
+               qPrintable(summary(dialog)));
+      QTRY_VERIFY(line(dialog, 0).contains(6));
+      QCOMPARE(names(dialog), QStringList{"Level 0"});
+      const QList<double> values = line(dialog, 0);
+      QVERIFY(values.contains(5));
+      QCOMPARE(values.mid(values.lastIndexOf(5) + 1, 1), QList<double>{6});
+
+      click(dialog, "Btn_Stop");
+      QVERIFY(button(dialog, "Btn_Watch")->isEnabled());
+      QVERIFY(!button(dialog, "Btn_Stop")->isVisible());
+      QVERIFY2(summary(dialog).startsWith("Watched 1 rows: "), qPrintable(summary(dialog)));
+      const std::size_t polls = settled_requests(server);
+      QTest::qWait(400);
+      QCOMPARE(server.functions_received().size(), polls);
+      // The values stay on screen after the watch.
+      QVERIFY2(result(view, 1).endsWith(" ms: 6"), qPrintable(result(view, 1)));
+      click(dialog, "Btn_Cancel");
+    });
+    for (const std::uint8_t function : server.functions_received()) QCOMPARE(int(function), 3);
+    QCOMPARE(f.read(table_file(step)), saved);
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // Every way out of the screen ends the watch: no poll after it, nothing
+  // written to the project by the watch.
+  void everyWayOutEndsTheWatch_data() {
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"OK", "Cancel", "Escape", "close box"}) {
+      QTest::addRow("COB Request, %s", how) << QByteArray("Btn_COB_Request") << QString::fromLatin1(how);
+      QTest::addRow("COB Setting, %s", how) << QByteArray("Btn_COB_Setting") << QString::fromLatin1(how);
+    }
+  }
+
+  void everyWayOutEndsTheWatch() {
+    QFETCH(QByteArray, step);
+    QFETCH(QString, how);
+    test::ModbusTestServer server({"127.0.0.1"});
+    Fixture f(1);
+    const QByteArray saved = write_project(f, step, {{.port = server.port()}, {.port = server.port(), .quantity = 3}});
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 2).isEmpty());
+      if (how == "OK") click(dialog, "Btn_OK");
+      if (how == "Cancel") click(dialog, "Btn_Cancel");
+      if (how == "Escape") QTest::keyClick(dialog, Qt::Key_Escape);
+      if (how == "close box") QVERIFY(dialog->close());
+      QVERIFY(!dialog->isVisible());
+      QVERIFY(button(dialog, "Btn_Watch")->isEnabled());
+    });
+    const std::size_t polls = settled_requests(server);
+    QTest::qWait(400);
+    QCOMPARE(server.functions_received().size(), polls);
+    for (const std::uint8_t function : server.functions_received()) QCOMPARE(int(function), 3);
+    const QByteArray now = f.read(table_file(step));
+    if (how == "OK") {
+      // OK saves the table as it stands, which the watch left alone.
+      QVERIFY2(now.contains("Quantity=\"3\"") && !now.contains("ok") && !now.contains("ms"), now.constData());
+    } else {
+      QCOMPARE(now, saved);
+    }
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // A server that drops every other request: the row's counters show the
+  // time-outs and the plot a gap for each, not a line across it.
+  void aServerThatDropsEveryOtherRequestShowsGaps() {
+    test::ModbusTestServer server({"127.0.0.1"}, {.answer_every = 2});
+    server.set_holding_register(Watched_Register, 40);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port()}}, "150");
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      const QRegularExpression counters("\\n(\\d+) answers, (\\d+) time-outs, 0 errors, 0 exceptions");
+      QTRY_VERIFY2_WITH_TIMEOUT(counters.match(hint(view, 1)).captured(1).toInt() >= 3 &&
+                                    counters.match(hint(view, 1)).captured(2).toInt() >= 3,
+                                qPrintable(hint(view, 1)), 15000);
+      click(dialog, "Btn_Stop");
+      const QList<double> values = line(dialog, 0);
+      QVERIFY2(values.count(40) >= 3 && values.count(-1) >= 2, qPrintable(QString::number(values.size())));
+      // Each failed poll lies between answers: no two answers are joined
+      // across a time-out.
+      for (qsizetype i = 1; i + 1 < values.size(); ++i) {
+        if (values[i] == -1) QVERIFY(values[i - 1] == 40 || values[i + 1] == 40 || values[i - 1] == -1);
+      }
+      const QRegularExpressionMatch match =
+          QRegularExpression("^Watched 1 rows: (\\d+) answers, (\\d+) time-outs, 0 errors, 0 exceptions$")
+              .match(summary(dialog));
+      QVERIFY2(match.hasMatch(), qPrintable(summary(dialog)));
+      QVERIFY(match.captured(1).toInt() >= 3 && match.captured(2).toInt() >= 3);
+    });
+  }
+
+  // Record… writes every answer to the file the user picks, line by line.
+  void recordWritesEveryAnswer() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 77);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.csv");
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port()}});
+    f.fakes.files.paths = {file};
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Record");
+      QVERIFY(button(dialog, "Btn_Stop")->isVisible());
+      const QRegularExpression answers("\\n(\\d+) answers");
+      QTRY_VERIFY(answers.match(hint(view, 1)).captured(1).toInt() >= 3);
+      click(dialog, "Btn_Stop");
+      const int shown = answers.match(hint(view, 1)).captured(1).toInt();
+      QFile record(file);
+      QVERIFY(record.open(QIODevice::ReadOnly));
+      const QList<QByteArray> lines = record.readAll().split('\n');
+      QCOMPARE(lines.first(), QByteArray("time,table,row,cob_id,status,ms,detail,values"));
+      QVERIFY2(lines.size() - 2 >= shown, qPrintable(QString::number(lines.size())));
+      QCOMPARE(lines.last(), QByteArray());
+      for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3},read,1,0x100,ok,\\d+,,77$")
+                     .match(QString::fromUtf8(lines[i]))
+                     .hasMatch(),
+                 lines[i].constData());
+      }
+    });
+    QCOMPARE(f.fakes.files.calls.size(), std::size_t{1});
+    QVERIFY(f.fakes.files.calls[0].save);
+    QCOMPARE(f.fakes.files.calls[0].title, QStringLiteral("Record the watch"));
+    QVERIFY2(f.fakes.files.calls[0].start.endsWith(QDir::toNativeSeparators("Plant1/var-watch.csv")),
+             qPrintable(f.fakes.files.calls[0].start));
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // A record that cannot be written starts no watch; a cancelled choice
+  // neither.
+  void aRecordThatCannotBeWrittenStartsNothing() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    QTemporaryDir folder;
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port()}});
+    f.fakes.files.paths = {QString(), folder.path()};  // cancelled, then a folder
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView*) {
+      for (int i = 0; i < 2; ++i) {
+        click(dialog, "Btn_Record");
+        QVERIFY(!button(dialog, "Btn_Stop")->isVisible());
+        QVERIFY(button(dialog, "Btn_Watch")->isEnabled());
+      }
+    });
+    QCOMPARE(f.fakes.boxes.errors.size(), 1);
+    QVERIFY2(f.fakes.boxes.errors[0].endsWith("The record cannot be written."), qPrintable(f.fakes.boxes.errors[0]));
+    QTest::qWait(300);
+    QVERIFY(server.functions_received().empty());
+  }
+
+  // The plot shows the selected rows, registers joined as the CAN side reads
+  // them when asked to (the row's Swap decides the word order), and the
+  // value under the mouse; Pause holds the picture while the watch goes on.
+  void thePlotFollowsTheSelectionTheFormatAndTheMouse() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(20, 1);
+    server.set_holding_register(21, 2);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request",
+                  {{.port = server.port(), .address = 20, .quantity = 2},
+                   {.port = server.port(), .address = 20, .quantity = 2, .swap = true, .mnemonic = "Speed"}});
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 2).isEmpty());
+      QCOMPARE(names(dialog), (QStringList{"0x100 0", "0x100 1", "Speed 0", "Speed 1"}));
+      QTRY_VERIFY(line(dialog, 3).contains(2));
+
+      auto* format = find<QComboBox>(dialog, "CB_Plot_Format");
+      format->setFocus();
+      QTest::keyClick(format, Qt::Key_Down);
+      QTest::keyClick(format, Qt::Key_Down);
+      QCOMPARE(format->currentText(), QStringLiteral("Unsigned 32-bit (two registers)"));
+      QCOMPARE(names(dialog), (QStringList{"0x100 0-1", "Speed 0-1"}));
+      QTRY_VERIFY(!line(dialog, 1).isEmpty());
+      QCOMPARE(line(dialog, 0).last(), 65538.0);   // 0x0001'0002
+      QCOMPARE(line(dialog, 1).last(), 131073.0);  // swapped: 0x0002'0001
+
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 2, 2)).center());
+      QCOMPARE(names(dialog), QStringList{"Speed 0-1"});
+
+      QCustomPlot* shown = plot(dialog);
+      QTRY_VERIFY(!line(dialog, 0).isEmpty());
+      shown->replot();
+      const auto data = shown->graph(0)->data();
+      const QCPGraphData last = *(data->constEnd() - 1);
+      const QPoint point(qRound(shown->xAxis->coordToPixel(last.key)), qRound(shown->yAxis->coordToPixel(last.value)));
+      QTest::mouseMove(shown, point);
+      QTRY_VERIFY(QToolTip::isVisible());
+      QVERIFY2(QRegularExpression("^Speed 0-1: 131073 at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+                   .match(QToolTip::text())
+                   .hasMatch(),
+               qPrintable(QToolTip::text()));
+      QTest::mouseMove(shown, QPoint(2, 2));
+      QTRY_VERIFY(!QToolTip::isVisible());
+
+      click(dialog, "Btn_Plot_Pause");
+      QCOMPARE(button(dialog, "Btn_Plot_Pause")->text(), QStringLiteral("Resume"));
+      const qsizetype held = line(dialog, 0).size();
+      QTest::qWait(700);
+      QCOMPARE(line(dialog, 0).size(), held);
+      click(dialog, "Btn_Plot_Pause");
+      QCOMPARE(button(dialog, "Btn_Plot_Pause")->text(), QStringLiteral("Pause"));
+      QTRY_VERIFY(line(dialog, 0).size() > held);
+      click(dialog, "Btn_Stop");
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+};
+
+QTEST_MAIN(RequestWatchScreenTest)
+#include "request_watch_screen_test.moc"
