@@ -239,6 +239,51 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     });
   }
 
+  // The table stays usable during a watch: each row's values, hint and mark
+  // follow its request through row operations and undo, an edited row shows
+  // none, and the watch goes on polling what it started with. The next
+  // opening starts without the watch.
+  void theValuesFollowTheirRowsThroughEdits() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(10, 1);
+    server.set_holding_register(11, 2);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port(), .address = 10}, {.port = server.port(), .address = 11}});
+    f.fakes.boxes.answers = {true, true};  // the deletion, then dropping the edits at Cancel
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(result(view, 1).endsWith(" ms: 1") && result(view, 2).endsWith(" ms: 2"));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 1, 2)).center());
+      click(dialog, "Btn_DelRow");
+      QVERIFY2(result(view, 1).endsWith(" ms: 2"), qPrintable(result(view, 1)));
+      QVERIFY(hint(view, 1).contains(" answers, "));
+      QCOMPARE(result(view, 2), QString());
+      server.set_holding_register(11, 3);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 3"), qPrintable(result(view, 1)));
+      QVERIFY(marked(view, 1));
+
+      click(dialog, "Btn_InsRow");
+      QCOMPARE(result(view, 1), QString());
+      QVERIFY2(result(view, 2).endsWith(" ms: 3"), qPrintable(result(view, 2)));
+      test::set_cell(view, 2, 13, "edited");
+      QCOMPARE(result(view, 2), QString());
+      QCOMPARE(hint(view, 2), QString());
+      click(dialog, "Btn_Undo");
+      QVERIFY2(result(view, 2).endsWith(" ms: 3"), qPrintable(result(view, 2)));
+      server.set_holding_register(11, 4);
+      QTRY_VERIFY2(result(view, 2).endsWith(" ms: 4"), qPrintable(result(view, 2)));
+      QVERIFY2(summary(dialog).startsWith("Watching 2 rows: "), qPrintable(summary(dialog)));
+      click(dialog, "Btn_Cancel");
+    });
+    QCOMPARE(f.fakes.boxes.questions.size(), 2);
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      QVERIFY(view->isColumnHidden(Col_Result));
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      QCOMPARE(summary(dialog), QString());
+      QVERIFY(button(dialog, "Btn_Watch")->isEnabled());
+    });
+  }
+
   // Record… writes every answer to the file the user picks, line by line.
   void recordWritesEveryAnswer() {
     test::ModbusTestServer server({"127.0.0.1"});
