@@ -33,24 +33,25 @@ struct Row {
   int quantity = 1;
   bool swap = false;
   QByteArray mnemonic = {};
+  bool coils = false;  // else holding registers
 };
 
 const char* table_file(const QByteArray& step) {
   return step == "Btn_COB_Request" ? "PROJECTS/Plant1/var.xml" : "PROJECTS/Plant1/var2.xml";
 }
 
-// A dip-switch project whose table of `step` holds `rows` of holding
-// registers from Cob-ID 256 on, each polled every 100 ms.
+// A dip-switch project whose table of `step` holds `rows` from Cob-ID 256
+// on, each polled every 100 ms.
 QByteArray write_project(Fixture& f, const QByteArray& step, const std::vector<Row>& rows,
                          const char* time_out = "2000") {
   CommSettings settings;
   settings.Device_Type = Device_Type_Dip_Switch;
   settings.Time_Out = time_out;
   f.write("PROJECTS/Plant1/ParGen.xml", QByteArray::fromStdString(ParGen_Document(settings)));
-  const QByteArray type = step == "Btn_COB_Request" ? "2" : "1";
   QByteArray document = "<R>";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
+    const QByteArray type = row.coils ? "0" : step == "Btn_COB_Request" ? "2" : "1";
     document += "<row Enable=\"Y\" COB=\"" + QByteArray::number(256 + static_cast<int>(i)) +
                 "\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" IP_Add_B2=\"0\" IP_Add_B3=\"0\" "
                 "IP_Add_B4=\"1\" Port=\"" +
@@ -208,6 +209,31 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QCOMPARE(now, saved);
     }
     QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // A bit toggled on the server shows in the grid and as a step on the plot.
+  void aToggledBitShowsAsAStep_data() { both_screens(); }
+
+  void aToggledBitShowsAsAStep() {
+    QFETCH(QByteArray, step);
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_coil(4, true);
+    Fixture f(1);
+    write_project(f, step, {{.port = server.port(), .address = 4, .mnemonic = "Door", .coils = true}});
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 1"), qPrintable(result(view, 1)));
+      server.set_coil(4, false);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 0"), qPrintable(result(view, 1)));
+      QVERIFY(marked(view, 1));
+      server.set_coil(4, true);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 1"), qPrintable(result(view, 1)));
+      QTRY_VERIFY(line(dialog, 0).count(1) > 0 && line(dialog, 0).lastIndexOf(1) > line(dialog, 0).indexOf(0));
+      QCOMPARE(names(dialog), QStringList{"Door 0"});
+      QCOMPARE(plot(dialog)->graph(0)->lineStyle(), QCPGraph::lsStepLeft);
+      click(dialog, "Btn_Stop");
+    });
+    for (const std::uint8_t function : server.functions_received()) QCOMPARE(int(function), 1);
   }
 
   // A server that drops every other request: the row's counters show the
