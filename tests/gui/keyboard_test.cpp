@@ -47,7 +47,7 @@ const QStringList Request_Chain_After_Edit{"Btn_DelRow", "Btn_InsRow", "Btn_Copy
                                            "Btn_Watch",  "Btn_Record", "Btn_OK",       "Btn_Cancel"};
 // The write table's watch reads its rows back at an interval set beside it.
 QStringList with_write_interval(QStringList chain) {
-  chain.insert(chain.indexOf(QStringLiteral("Btn_Record")) + 1, QStringLiteral("SE_Write_Interval"));
+  chain.insert(chain.indexOf(QStringLiteral("Btn_Record")) + 1, QStringLiteral("E_Write_Interval"));
   return chain;
 }
 const QStringList Options_Page{"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"};

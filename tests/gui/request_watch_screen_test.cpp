@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <cmath>
@@ -126,7 +126,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     Fixture f(1);
     const QByteArray saved = write_project(f, step, {{.port = server.port(), .mnemonic = "Level"}});
     f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
-      QCOMPARE(find<QSpinBox>(dialog, "SE_Write_Interval")->isVisible(), step == "Btn_COB_Setting");
+      QCOMPARE(find<QLineEdit>(dialog, "E_Write_Interval")->isVisible(), step == "Btn_COB_Setting");
       QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
       click(dialog, "Btn_Watch");
       QVERIFY(button(dialog, "Btn_Stop")->isVisible());
@@ -168,6 +168,36 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     for (const std::uint8_t function : server.functions_received()) QCOMPARE(int(function), 3);
     QCOMPARE(f.read(table_file(step)), saved);
     QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // The numbers beside Watch and on the plot keep to their ranges: one
+  // typed outside shows as the nearest end once the field is left, an
+  // emptied one as its default.
+  void theNumberFieldsKeepToTheirRanges() {
+    Fixture f(1);
+    write_project(f, "Btn_COB_Setting", {{.port = 502}});
+    f.open("Btn_COB_Setting", [&](QDialog* dialog, QTableView*) {
+      struct Case {
+        const char* field;
+        QString typed;
+        QString shown;
+      };
+      const Case cases[] = {
+          {"E_Write_Interval", "50", "100"},      {"E_Write_Interval", "250", "250"},
+          {"E_Write_Interval", "", "1000"},       {"E_Write_Interval", "99999999", "3600000"},
+          {"E_Plot_Minutes", "0", "1"},           {"E_Plot_Minutes", "30", "30"},
+          {"E_Plot_Minutes", "", "5"},            {"E_Plot_Minutes", "x7", "7"},
+      };
+      for (const Case& c : cases) {
+        auto* field = find<QLineEdit>(dialog, c.field);
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, c.typed);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(field->text(), c.shown);
+      }
+    });
   }
 
   // Every way out of the screen ends the watch: no poll after it, nothing

@@ -5,12 +5,12 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <mutex>
 
 #include "core/probe/watch_record.h"
+#include "gui/ui/number_field.h"
 #include "gui/ui/texts.h"
 #include "gui/ui/widgets.h"
 
@@ -45,7 +45,8 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
       Btn_Watch(make_named<QPushButton>(this, "Btn_Watch")),
       Btn_Record(make_named<QPushButton>(this, "Btn_Record")),
       L_Write_Interval(make_named<QLabel>(this, "L_Write_Interval")),
-      SE_Write_Interval(make_named<QSpinBox>(this, "SE_Write_Interval")),
+      E_Write_Interval(new NumberField(this, static_cast<int>(Shortest_Watch_Interval_Ms), Longest_Write_Interval_Ms,
+                                       static_cast<int>(Default_Write_Watch_Interval_Ms))),
       L_Test_Scope(make_named<QLabel>(this, "L_Test_Scope")),
       progress_(make_named<QProgressBar>(this, "PB_Test")),
       L_Test_Summary(make_named<QLabel>(this, "L_Test_Summary")),
@@ -54,10 +55,8 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
   for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record, Btn_Stop}) {
     button->setAutoDefault(false);  // Enter belongs to the grid
   }
-  SE_Write_Interval->setRange(static_cast<int>(Shortest_Watch_Interval_Ms), Longest_Write_Interval_Ms);
-  SE_Write_Interval->setValue(static_cast<int>(Default_Write_Watch_Interval_Ms));
-  SE_Write_Interval->setSingleStep(100);
-  L_Write_Interval->setBuddy(SE_Write_Interval);
+  E_Write_Interval->setObjectName(QStringLiteral("E_Write_Interval"));
+  L_Write_Interval->setBuddy(E_Write_Interval);
   // The summary can be copied into a report.
   L_Test_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
   L_Test_Summary->setWordWrap(true);
@@ -65,7 +64,7 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
   layout->setContentsMargins(0, 0, 0, 0);
   for (QWidget* widget : {static_cast<QWidget*>(Btn_Test), static_cast<QWidget*>(Btn_Watch),
                           static_cast<QWidget*>(Btn_Record), static_cast<QWidget*>(L_Write_Interval),
-                          static_cast<QWidget*>(SE_Write_Interval), static_cast<QWidget*>(L_Test_Scope)}) {
+                          static_cast<QWidget*>(E_Write_Interval), static_cast<QWidget*>(L_Test_Scope)}) {
     layout->addWidget(widget);
   }
   layout->addWidget(progress_, 1);
@@ -89,7 +88,8 @@ void RequestTestPanel::Set_Texts(const Texts& texts) {
   set_caption(Btn_Record, texts.record, texts.record_hint);
   set_caption(Btn_Stop, texts.stop, texts.stop_hint);
   set_caption(L_Write_Interval, texts.write_interval, texts.write_interval_hint);
-  set_caption(SE_Write_Interval, texts.write_interval, texts.write_interval_hint);
+  set_hint(E_Write_Interval, texts.write_interval_hint);
+  E_Write_Interval->setAccessibleName(texts.write_interval);
   progress_text_ = texts.progress;
   Show_Progress();
 }
@@ -100,7 +100,13 @@ void RequestTestPanel::Show_Summary(const QString& summary) { set_caption(L_Test
 
 void RequestTestPanel::Show_Write_Interval(bool shown) {
   L_Write_Interval->setVisible(shown);
-  SE_Write_Interval->setVisible(shown);
+  E_Write_Interval->setVisible(shown);
+}
+
+QWidget* RequestTestPanel::write_interval() const { return E_Write_Interval; }
+
+std::uint32_t RequestTestPanel::Write_Interval_Ms() const {
+  return static_cast<std::uint32_t>(E_Write_Interval->value());
 }
 
 RequestTestPanel::Run& RequestTestPanel::New_Run() {
@@ -219,7 +225,7 @@ void RequestTestPanel::Finished(unsigned number) {
 
 void RequestTestPanel::Show_Idle() {
   for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) button->setEnabled(true);
-  SE_Write_Interval->setEnabled(true);
+  E_Write_Interval->setEnabled(true);
   Btn_Stop->setVisible(false);
   progress_->setVisible(false);
   L_Test_Summary->setVisible(true);
@@ -227,7 +233,7 @@ void RequestTestPanel::Show_Idle() {
 
 void RequestTestPanel::Show_Running() {
   for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) button->setEnabled(false);
-  SE_Write_Interval->setEnabled(false);
+  E_Write_Interval->setEnabled(false);
   Btn_Stop->setVisible(true);
   progress_->setVisible(!watching_);
   // A watch tells how it goes in its summary.

@@ -13,11 +13,11 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QTimer;
 
 namespace sw48230 {
 
+class NumberField;
 class WatchRecord;
 
 // The Test, Watch and Record buttons of a request screen and what shows a
@@ -56,7 +56,9 @@ class RequestTestPanel final : public QWidget {
   QPushButton* watch_button() const { return Btn_Watch; }
   QPushButton* record_button() const { return Btn_Record; }
   QPushButton* stop_button() const { return Btn_Stop; }
-  QSpinBox* write_interval() const { return SE_Write_Interval; }
+  QWidget* write_interval() const;
+  // How often a watch reads back a write row.
+  std::uint32_t Write_Interval_Ms() const;
 
   void Set_Texts(const Texts& texts);
   // What Test would test now; how the last run went.
@@ -92,7 +94,7 @@ class RequestTestPanel final : public QWidget {
   QPushButton* Btn_Watch;
   QPushButton* Btn_Record;
   QLabel* L_Write_Interval;
-  QSpinBox* SE_Write_Interval;
+  NumberField* E_Write_Interval;
   QLabel* L_Test_Scope;
   QProgressBar* progress_;
   QLabel* L_Test_Summary;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QUndoStack>
@@ -540,7 +539,7 @@ void RequestScreen::Btn_WatchClick(bool record) {
   Show_Plot_Rows();
   WatchOptions options;
   if (plan.timeout_ms > 0) options.timeout_ms = plan.timeout_ms;
-  options.write_interval_ms = static_cast<std::uint32_t>(test_panel_->write_interval()->value());
+  options.write_interval_ms = test_panel_->Write_Interval_Ms();
   test_panel_->Start_Watch(std::move(requests), options, std::move(recorder));
   Show_Test_Summary();
 }

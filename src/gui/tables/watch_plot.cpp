@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <limits>
 
 #include "core/probe/watch_record.h"
+#include "gui/ui/number_field.h"
 #include "gui/ui/texts.h"
 #include "gui/ui/widgets.h"
 
@@ -46,14 +46,13 @@ WatchPlot::WatchPlot(QWidget* parent)
     : QWidget(parent),
       plot_(make_named<QCustomPlot>(this, "Plot_Watch")),
       L_Plot_Minutes(make_named<QLabel>(this, "L_Plot_Minutes")),
-      SE_Plot_Minutes(make_named<QSpinBox>(this, "SE_Plot_Minutes")),
+      E_Plot_Minutes(new NumberField(this, 1, Most_Minutes, Default_Minutes)),
       Btn_Plot_Pause(make_named<QPushButton>(this, "Btn_Plot_Pause")),
       CB_Plot_Format(make_named<QComboBox>(this, "CB_Plot_Format")),
       L_Plot_Note(make_named<QLabel>(this, "L_Plot_Note")) {
   setObjectName(QStringLiteral("Pane_Watch_Plot"));
-  SE_Plot_Minutes->setRange(1, Most_Minutes);
-  SE_Plot_Minutes->setValue(Default_Minutes);
-  L_Plot_Minutes->setBuddy(SE_Plot_Minutes);
+  E_Plot_Minutes->setObjectName(QStringLiteral("E_Plot_Minutes"));
+  L_Plot_Minutes->setBuddy(E_Plot_Minutes);
   Btn_Plot_Pause->setAutoDefault(false);  // Enter belongs to the grid
   for (int i = 0; i < 4; ++i) CB_Plot_Format->addItem(QString());
   L_Plot_Note->setVisible(false);
@@ -71,7 +70,7 @@ WatchPlot::WatchPlot(QWidget* parent)
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(L_Plot_Minutes);
-  controls->addWidget(SE_Plot_Minutes);
+  controls->addWidget(E_Plot_Minutes);
   controls->addWidget(Btn_Plot_Pause);
   controls->addWidget(CB_Plot_Format);
   controls->addWidget(L_Plot_Note, 1);
@@ -81,7 +80,7 @@ WatchPlot::WatchPlot(QWidget* parent)
   layout->addLayout(controls);
   layout->addWidget(plot_, 1);
 
-  connect(SE_Plot_Minutes, &QSpinBox::valueChanged, this, [this] { Draw(); });
+  connect(E_Plot_Minutes, &QLineEdit::textChanged, this, [this] { Draw(); });
   connect(CB_Plot_Format, &QComboBox::currentIndexChanged, this, [this] {
     Update_Series();
     Draw();
@@ -96,7 +95,8 @@ void WatchPlot::Set_Texts(const Texts& texts) {
   // No hint of its own: the plot's hint is the value under the mouse.
   plot_->setAccessibleName(texts.name);
   set_caption(L_Plot_Minutes, texts.minutes, texts.minutes_hint);
-  set_caption(SE_Plot_Minutes, texts.minutes, texts.minutes_hint);
+  set_hint(E_Plot_Minutes, texts.minutes_hint);
+  E_Plot_Minutes->setAccessibleName(texts.minutes);
   set_caption(Btn_Plot_Pause, paused_ ? texts.resume : texts.pause, texts.pause_hint);
   for (int i = 0; i < CB_Plot_Format->count() && i < texts.formats.size(); ++i) {
     CB_Plot_Format->setItemText(i, texts.formats[i]);
@@ -174,7 +174,7 @@ void WatchPlot::Draw() {
   const std::int64_t now_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
           .count();
-  const std::int64_t since_ms = now_ms - std::int64_t{SE_Plot_Minutes->value()} * 60'000;
+  const std::int64_t since_ms = now_ms - std::int64_t{E_Plot_Minutes->value()} * 60'000;
   bool any = false;
   for (std::size_t i = 0; i < keys_.size() && log_ != nullptr; ++i) {
     const Row& row = rows_[keys_[i].index];

@@ -13,9 +13,10 @@ class QCustomPlot;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
-class QSpinBox;
 
 namespace sw48230 {
+
+class NumberField;
 
 // The plot of a watch: the values of the rows it is told to show over the
 // last minutes, one line per register or bit, with a gap where a poll
@@ -70,7 +71,7 @@ class WatchPlot final : public QWidget {
 
   QCustomPlot* plot_;
   QLabel* L_Plot_Minutes;
-  QSpinBox* SE_Plot_Minutes;
+  NumberField* E_Plot_Minutes;
   QPushButton* Btn_Plot_Pause;
   QComboBox* CB_Plot_Format;
   QLabel* L_Plot_Note;

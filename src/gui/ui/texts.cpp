@@ -1,10 +1,8 @@
 #include "gui/ui/texts.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QWidget>
 
 #include "core/common/failure.h"
@@ -46,10 +44,6 @@ void set_caption(QWidget* widget, const QString& caption, const QString& hint) {
   }
   widget->setToolTip(hint);
   widget->setAccessibleName(caption.isEmpty() ? hint : caption);
-  // A spin box's typing field is a control of its own to a screen reader.
-  if (qobject_cast<QAbstractSpinBox*>(widget) != nullptr) {
-    for (QLineEdit* field : widget->findChildren<QLineEdit*>()) field->setAccessibleName(widget->accessibleName());
-  }
 }
 
 void set_hint(QWidget* widget, const QString& hint) {
