@@ -40,13 +40,15 @@ const char* table_file(const QByteArray& step) {
   return step == "Btn_COB_Request" ? "PROJECTS/Plant1/var.xml" : "PROJECTS/Plant1/var2.xml";
 }
 
-// A dip-switch project whose table of `step` holds `rows` from Cob-ID 256
-// on, each polled every 100 ms.
+// A project whose table of `step` holds `rows` from Cob-ID 256 on, each
+// polled every 100 ms; jumper hardware sends them all to the project's port,
+// the first row's.
 QByteArray write_project(Fixture& f, const QByteArray& step, const std::vector<Row>& rows,
-                         const char* time_out = "2000") {
+                         const char* time_out = "2000", int device_type = Device_Type_Dip_Switch) {
   CommSettings settings;
-  settings.Device_Type = Device_Type_Dip_Switch;
+  settings.Device_Type = device_type;
   settings.Time_Out = time_out;
+  if (!rows.empty()) settings.Port = std::to_string(rows.front().port);
   f.write("PROJECTS/Plant1/ParGen.xml", QByteArray::fromStdString(ParGen_Document(settings)));
   QByteArray document = "<R>";
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -117,14 +119,23 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
   // A register changed on the server shows in the grid, marked for a
   // moment, and on the plot; the row's hint counts the answers. Watch only
   // reads, the write table's rows too, and Stop ends the polls.
-  void aChangedValueShowsLiveAndNothingIsWritten_data() { both_screens(); }
+  void aChangedValueShowsLiveAndNothingIsWritten_data() {
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<int>("device_type");
+    for (const char* step : {"Btn_COB_Request", "Btn_COB_Setting"}) {
+      QTest::addRow("%s, dip-switch", step) << QByteArray(step) << Device_Type_Dip_Switch;
+      QTest::addRow("%s, jumper", step) << QByteArray(step) << Device_Type_Jumper;
+    }
+  }
 
   void aChangedValueShowsLiveAndNothingIsWritten() {
     QFETCH(QByteArray, step);
+    QFETCH(int, device_type);
     test::ModbusTestServer server({"127.0.0.1"});
     server.set_holding_register(Watched_Register, 5);
-    Fixture f(1);
-    const QByteArray saved = write_project(f, step, {{.port = server.port(), .mnemonic = "Level"}});
+    Fixture f(device_type);
+    const QByteArray saved =
+        write_project(f, step, {{.port = server.port(), .mnemonic = "Level"}}, "2000", device_type);
     f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
       QCOMPARE(find<QLineEdit>(dialog, "E_Write_Interval")->isVisible(), step == "Btn_COB_Setting");
       QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
@@ -163,6 +174,14 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QCOMPARE(server.functions_received().size(), polls);
       // The values stay on screen after the watch.
       QVERIFY2(result(view, 1).endsWith(" ms: 6"), qPrintable(result(view, 1)));
+
+      // A test then takes the result column: the watch's plot and counters go.
+      click(dialog, "Btn_Test");
+      QTRY_VERIFY(button(dialog, "Btn_Test")->isEnabled());
+      QVERIFY2(result(view, 1).endsWith(" ms: 6"), qPrintable(result(view, 1)));
+      QCOMPARE(hint(view, 1), result(view, 1));
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      QVERIFY2(summary(dialog).startsWith("Tested 1 of 1 rows"), qPrintable(summary(dialog)));
       click(dialog, "Btn_Cancel");
     });
     for (const std::uint8_t function : server.functions_received()) QCOMPARE(int(function), 3);

@@ -339,12 +339,7 @@ void RequestScreen::FormShow() {
   Update_Columns();
   const Result<RequestLoad> loaded = Load_Table(project_, kind_, table_);
   tested_.Clear();
-  plot_->Watch(nullptr, {});
-  plot_->setVisible(false);
-  watch_log_.reset();
-  watched_rows_.clear();
-  changed_.clear();
-  last_run_watched_ = false;
+  Forget_Watch();
   ACG_Modbus->setColumnHidden(RequestTableModel::Col_Result, true);
   test_panel_->Show_Summary(QString());
   model_->Table_Changed();
@@ -488,7 +483,9 @@ void RequestScreen::Btn_TestClick() {
   auto run = Plan_Run();
   if (!run) return;
   const auto& [plan, picked] = *run;
-  last_run_watched_ = false;
+  // The plot and the hints name the watch's requests by their place in the
+  // result column, which the test's rows now take.
+  Forget_Watch();
   Start_Showing_Run(plan, picked);
   std::vector<ProbeRequest> requests;
   for (const std::size_t i : picked) requests.push_back(plan.requests[i]);
@@ -523,11 +520,9 @@ void RequestScreen::Btn_WatchClick(bool record) {
   std::vector<WatchedRequest> requests;
   std::vector<WatchPlot::Row> plotted;
   std::size_t series = 0;
-  watched_rows_.clear();
   for (const std::size_t i : picked) {
     const ProbeRequest& request = plan.requests[i];
     requests.push_back({request, plan.rows[i].poll_ms});
-    watched_rows_.push_back(plan.rows[i]);
     plotted.push_back({table_.cell(request.row, Col_Mnemonic), plan.rows[i].cob_id, plan.rows[i].swap, request});
     series += request.quantity;
   }
@@ -558,6 +553,14 @@ void RequestScreen::Show_Watch_Answers(const std::vector<WatchAnswer>& answers) 
     Show_Test_Summary();
     plot_->Refresh();
   }
+}
+
+void RequestScreen::Forget_Watch() {
+  plot_->Watch(nullptr, {});
+  plot_->setVisible(false);
+  watch_log_.reset();
+  changed_.clear();
+  last_run_watched_ = false;
 }
 
 void RequestScreen::Watch_Ended() {

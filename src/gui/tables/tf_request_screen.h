@@ -89,6 +89,8 @@ class RequestScreen : public Screen {
   void Start_Showing_Run(const ProbePlan& plan, const std::vector<std::size_t>& picked);
   void Show_Watch_Answers(const std::vector<WatchAnswer>& answers);
   void Watch_Ended();
+  // No watch shown: at an opening, and when a test takes the result column.
+  void Forget_Watch();
   QString Watch_Row_Hint(int row) const;
   bool Watch_Row_Marked(int row) const;
   // The plot shows the selected rows that the watch watches, or all.
@@ -118,11 +120,9 @@ class RequestScreen : public Screen {
   RequestTable table_;
   // The last test of this opening; its results follow their rows.
   TestedRows tested_;
-  // The watch of this opening, while it runs and after: what it answered,
-  // the rows it watches (in the order of its requests) and the values
-  // that changed lately, marked for a moment.
+  // The watch of this opening, while it runs and after: what it answered
+  // and the values that changed lately, marked for a moment.
   std::unique_ptr<WatchLog> watch_log_;
-  std::vector<ProbeRowFacts> watched_rows_;
   std::map<std::size_t, std::chrono::steady_clock::time_point> changed_;
   bool last_run_watched_ = false;
   std::filesystem::path record_file_;
