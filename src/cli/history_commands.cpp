@@ -20,12 +20,18 @@ namespace sw48230::cli {
 namespace {
 
 // The image of a project folder (built in memory, nothing written) or of
-// an image file.
-Result<ImageView> image_of(const std::string& argument) {
+// an image file, or what keeps it from being compared. A project's failure
+// names a file within the project ("var.xml"), which either input may hold,
+// so it is placed after the folder; an image file's names the file itself.
+Result<ImageView, std::string> image_of(const std::string& argument) {
   const std::filesystem::path path = path_from_utf8(argument);
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return Project_Image_View(Load_Project(path), English_Messages());
-  return Image_File_View(path, argument, English_Messages());
+  const bool project = std::filesystem::is_directory(path, error);
+  Result<ImageView> view = project ? Project_Image_View(Load_Project(path), English_Messages())
+                                   : Image_File_View(path, argument, English_Messages());
+  if (view) return std::move(*view);
+  const std::string text = Failure_Message(English_Messages(), view.failure());
+  return project ? Located_Text(argument, text) : text;
 }
 
 }  // namespace
@@ -36,9 +42,9 @@ CommandExit run_diff(const std::vector<std::string>& args, std::ostream& out, st
 
   std::vector<ImageView> views;
   for (const std::string& input : parsed->inputs) {
-    Result<ImageView> view = image_of(input);
+    Result<ImageView, std::string> view = image_of(input);
     if (!view) {
-      err << "sw48230-cli: " << Failure_Message(English_Messages(), view.failure()) << '\n';
+      err << "sw48230-cli: " << view.failure() << '\n';
       return Exit_Usage;
     }
     views.push_back(std::move(*view));

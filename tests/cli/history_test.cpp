@@ -160,11 +160,17 @@ TEST_F(HistoryCliTest, DiffAcrossLayoutsComparesWhatBothHold) {
             "Requests unchanged: 3\n");
 }
 
+// A failure names the input it comes from, whichever of the two it is: a
+// project's own failure names only a file within it.
 TEST_F(HistoryCliTest, DiffOfWhatCannotBeComparedIsAUsageFailure) {
   const fs::path a = project("a", Before_Rows);
-  test::write_file(temp_ / "text.bin", "no image");
+  const std::string text_bin = (temp_ / "text.bin").string();
+  test::write_file(text_bin, "no image");
+  const std::string missing = (temp_ / "missing.bin").string();
   const fs::path broken = project("broken", Before_Rows);
   test::write_file(broken / "ParGen.xml", "<GeneralParameter><Device_Type>");
+  const fs::path broken_table = project("broken table", Before_Rows);
+  test::write_file(broken_table / "var.xml", "<V><R>");
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -175,9 +181,14 @@ TEST_F(HistoryCliTest, DiffOfWhatCannotBeComparedIsAUsageFailure) {
       {"three inputs", {"diff", a.string(), a.string(), a.string()}, "sw48230-cli: diff: "},
       {"unknown option", {"diff", "--brief", a.string(), a.string()}, "sw48230-cli: diff: "},
       {"option twice", {"diff", "--json", "--json", a.string(), a.string()}, "sw48230-cli: diff: "},
-      {"missing file", {"diff", a.string(), (temp_ / "missing.bin").string()}, "sw48230-cli: "},
-      {"no image", {"diff", (temp_ / "text.bin").string(), a.string()}, "sw48230-cli: "},
-      {"project whose image cannot be built", {"diff", a.string(), broken.string()}, "sw48230-cli: "},
+      {"missing file", {"diff", a.string(), missing}, "sw48230-cli: " + missing + " cannot be read: "},
+      {"no image", {"diff", text_bin, a.string()}, "sw48230-cli: " + text_bin + " is not a configuration image: "},
+      {"first project's image cannot be built",
+       {"diff", broken.string(), a.string()},
+       "sw48230-cli: " + broken.string() + ": ParGen.xml cannot be read: "},
+      {"second project's image cannot be built",
+       {"diff", a.string(), broken_table.string()},
+       "sw48230-cli: " + broken_table.string() + ": var.xml cannot be read: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,6 +197,43 @@ TEST_F(HistoryCliTest, DiffOfWhatCannotBeComparedIsAUsageFailure) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
   }
+}
+
+// An image the decoder finds problems in differs from a good one only in
+// bytes the comparison does not name: the comparison says the image has
+// problems, as dump does, in the text and in JSON.
+TEST_F(HistoryCliTest, DiffSaysWhichImageHasProblems) {
+  const fs::path a = project("a", Before_Rows, Rows{setting_row()});
+  ASSERT_EQ(run({"build", a.string()}).exit_code, 0);
+  const fs::path good = a / "bin" / "bank2.bin";
+  std::string bytes = test::read_file(good);
+  ASSERT_EQ(bytes.size(), 34816u);
+  bytes[1000 * 32] = '\x5A';  // in a record after the filled ones, which must be zero
+  const fs::path bad = temp_ / "bad.bin";
+  test::write_file(bad, bytes);
+  const test::CliRun dump = run({"dump", bad.string()});
+  ASSERT_EQ(dump.exit_code, 1) << "the fixture must be an image dump finds a problem in";
+
+  const test::CliRun text = diff(good, bad);
+  EXPECT_EQ(text.exit_code, 1) << text.err;
+  EXPECT_EQ(text.out, bad.string() +
+                          " is not as the program builds images; problems found: 1 (sw48230-cli dump lists them).\n"
+                          "The images differ in bytes that this comparison does not name.\n"
+                          "Requests unchanged: 3\n");
+
+  const test::CliRun json = run({"diff", "--json", bad.string(), good.string()});
+  EXPECT_EQ(json.exit_code, 1) << json.err;
+  const nlohmann::json problems = nlohmann::json::parse(json.out)["problems"];
+  ASSERT_EQ(problems.size(), 2u);
+  ASSERT_EQ(problems[0].size(), 1u);
+  EXPECT_NE(problems[0][0].get<std::string>().find("not zero"), std::string::npos) << problems[0][0];
+  EXPECT_EQ(problems[1], nlohmann::json::array());
+
+  // The same image twice: no difference, yet its problems are said.
+  const test::CliRun same = diff(bad, bad);
+  EXPECT_EQ(same.exit_code, 0) << same.err;
+  EXPECT_EQ(same.out.rfind(bad.string() + " is not as the program builds images", 0), 0u) << same.out;
+  EXPECT_NE(same.out.find("No difference.\n"), std::string::npos) << same.out;
 }
 
 // An import replaces var.xml, keeping the table it replaced; history lists

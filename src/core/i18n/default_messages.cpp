@@ -712,6 +712,7 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 684 */ "Only the first %1 of %2 series are plotted; select fewer rows to see the others.",
     /* 685 */ "Time",
     /* 686 */ "Value",
+    /* 687 */ "%1 is not as the program builds images; problems found: %2 (sw48230-cli dump lists them).",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

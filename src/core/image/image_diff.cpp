@@ -181,6 +181,10 @@ ImageDiff Compare_Images(const ImageView& before, const ImageView& after) {
   }
   diff.unnamed_bytes_differ =
       !diff.layouts_differ && diff.settings.empty() && diff.requests.empty() && before.bytes != after.bytes;
+  if (!before.problems.empty()) diff.problems.push_back({before.name, before.problems.size()});
+  // An image compared with itself is said once.
+  const bool itself = before.name == after.name && before.bytes == after.bytes;
+  if (!after.problems.empty() && !itself) diff.problems.push_back({after.name, after.problems.size()});
   return diff;
 }
 
@@ -191,6 +195,9 @@ std::string Image_Diff_Text(const ImageDiff& diff, const MessageTable& messages)
     text += content;
     text += '\n';
   };
+  for (const ImageProblems& image : diff.problems) {
+    line(0, fill(messages, Msg_Review_Image_Problems, {image.name, std::to_string(image.count)}));
+  }
   if (diff.layouts_differ) line(0, messages.text(Msg_Review_Layouts_Differ));
   if (diff.same()) {
     line(0, messages.text(Msg_Review_No_Difference));
@@ -300,6 +307,7 @@ std::string Image_Diff_Json(const ImageDiff& diff, const ImageView& before, cons
   for (const TableKind* kind : Table_Kinds()) unchanged[kind->command_name] = diff.unchanged[kind->index];
   const json out = {{"same", diff.same()},
                     {"layouts", {before.layout, after.layout}},
+                    {"problems", {before.problems, after.problems}},
                     {"layouts_differ", diff.layouts_differ},
                     {"settings", changes_json(diff.settings)},
                     {"requests", std::move(requests)},

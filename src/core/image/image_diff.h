@@ -37,7 +37,17 @@ struct RequestChange {
   std::vector<NamedValue> values;    // Added, Removed: what the request holds
 };
 
+// An image compared that holds what the builder never writes.
+struct ImageProblems {
+  std::string name;  // ImageView::name
+  std::size_t count = 0;
+  bool operator==(const ImageProblems&) const = default;
+};
+
 struct ImageDiff {
+  // Of the images compared, in their order, those the decoder found
+  // problems in: a comparison names none of them, so it says they are there.
+  std::vector<ImageProblems> problems;
   bool layouts_differ = false;  // then only what both layouts hold is compared
   std::vector<ValueChange> settings;
   std::vector<RequestChange> requests;  // table by table, in row order
@@ -55,7 +65,8 @@ struct ImageDiff {
 ImageDiff Compare_Images(const ImageView& before, const ImageView& after);
 
 // The difference, a line per change, indented under "Settings:" and each
-// table's heading; "No difference." when there is none.
+// table's heading; "No difference." when there is none. An image with
+// problems is said first.
 std::string Image_Diff_Text(const ImageDiff& diff, const MessageTable& messages);
 
 // One line: the settings changed and the count of each request change.
@@ -65,7 +76,8 @@ std::string Image_Diff_Brief(const ImageDiff& diff, const MessageTable& messages
 // settings and the count of requests of each table.
 std::string Image_Summary_Text(const ImageView& view, const MessageTable& messages);
 
-// The difference as a JSON object with English keys.
+// The difference as a JSON object with English keys; "problems" holds each
+// image's problems in the decoder's words.
 std::string Image_Diff_Json(const ImageDiff& diff, const ImageView& before, const ImageView& after);
 
 }  // namespace sw48230

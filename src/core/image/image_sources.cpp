@@ -10,7 +10,9 @@ namespace sw48230 {
 Result<ImageView> Image_Bytes_View(Bytes bytes, const std::string& name, const MessageTable& messages) {
   const Result<DecodedImage> decoded = Decode_Image(bytes, name);
   if (!decoded) return decoded.failure();
-  return View_Image(*decoded, std::move(bytes), messages);
+  ImageView view = View_Image(*decoded, std::move(bytes), messages);
+  view.name = name;
+  return view;
 }
 
 Result<ImageView> Project_Image_View(const Project& project, const MessageTable& messages) {

@@ -167,6 +167,8 @@ ImageView View_Image(const DecodedImage& image, Bytes bytes, const MessageTable&
     view_bank(std::get<DecodedBank>(image.content), names, view);
   }
   view.bytes = std::move(bytes);
+  view.name = view.layout;
+  view.problems = image.problems;
   return view;
 }
 

@@ -58,10 +58,14 @@ struct ViewRequest {
 };
 
 struct ImageView {
+  std::string name;    // how the image is named to the user: its file or its layout
   std::string layout;  // "bank.bin" or "bank2.bin"
   std::vector<NamedValue> settings;
   std::array<std::vector<ViewRequest>, Table_Kind_Count> tables;
   Bytes bytes;  // the image itself, to tell differences the view does not name
+  // What the decoder found that the builder never writes, in its words; a
+  // comparison says that they are there, since it does not name them.
+  std::vector<std::string> problems;
 };
 
 // The view of a decoded image and its bytes; names and words ("yes",

@@ -37,6 +37,7 @@ const Outcome not_str{Outcome::NotStr, 0, ""};
 
 TEST(LngFile, LineGrammar) {
   const std::string P(Pilcrow);
+  const std::string range = " 0.." + std::to_string(Default_Message_Count - 1);
   const struct {
     std::string line;
     Outcome expected;
@@ -72,9 +73,10 @@ TEST(LngFile, LineGrammar) {
       {"STRabc = x", ignored("index field \"abc\" is not a number")},
       {"STR5 5 = x", ignored("index field \"5 5\" is not a number")},
       {"STR99999999999 = x", ignored("index field \"99999999999\" is not a number")},
-      {"STR687 = X", ignored("index 687 is out of range 0..686")},
-      {"STR-1 = X", ignored("index -1 is out of range 0..686")},
-      {"STR$FFFFFFFF = X", ignored("index -1 is out of range 0..686")},
+      {"STR" + std::to_string(Default_Message_Count) + " = X",
+       ignored("index " + std::to_string(Default_Message_Count) + " is out of range" + range)},
+      {"STR-1 = X", ignored("index -1 is out of range" + range)},
+      {"STR$FFFFFFFF = X", ignored("index -1 is out of range" + range)},
 
       {"STR5 Text", ignored("no \"=\"")},
       {"STR", ignored("no \"=\"")},
@@ -165,14 +167,14 @@ TEST(LngFile, IgnoredLinesCarryTheirLineNumbers) {
       "STR2 =\n"
       "STR3 = fine\r\n"
       "STR700 = far\r\n",
-      Default_Message_Count);
+      500);
   ASSERT_EQ(content.ignored.size(), 3u);
   EXPECT_EQ(content.ignored[0].line, 2);
   EXPECT_EQ(content.ignored[0].reason, "index field is empty");
   EXPECT_EQ(content.ignored[1].line, 5);
   EXPECT_EQ(content.ignored[1].reason, "text is empty");
   EXPECT_EQ(content.ignored[2].line, 7);
-  EXPECT_EQ(content.ignored[2].reason, "index 700 is out of range 0..686");
+  EXPECT_EQ(content.ignored[2].reason, "index 700 is out of range 0..499");
   ASSERT_EQ(content.entries.size(), 2u);
   EXPECT_EQ(content.entries[0].line, 4);
   EXPECT_EQ(content.entries[1].line, 6);

@@ -77,11 +77,22 @@ Bytes bank2_bytes(const Bank2Content& c) {
   return Serialize_Bank2(image);
 }
 
-ImageView view_of(const Bytes& bytes, const MessageTable& messages = English_Messages()) {
+// The view as the decoder gives it, with whatever problems it finds.
+ImageView decoded_view(const Bytes& bytes, const MessageTable& messages = English_Messages()) {
   const Result<DecodedImage> decoded = Decode_Image(bytes, "image");
   EXPECT_TRUE(decoded) << test::english(decoded.failure());
   if (!decoded) return {};
   return View_Image(*decoded, bytes, messages);
+}
+
+// The contents here are made to show one change each and are not all as
+// the builder writes them (a single register written with Write Multiple
+// Registers, rows out of order), which the decoder counts as problems; what
+// a comparison says of problems is tested on its own.
+ImageView view_of(const Bytes& bytes, const MessageTable& messages = English_Messages()) {
+  ImageView view = decoded_view(bytes, messages);
+  view.problems.clear();
+  return view;
 }
 
 ImageView view_of(const Bank2Content& c) { return view_of(bank2_bytes(c)); }
@@ -424,6 +435,43 @@ TEST(ImageDiff, BytesNoValueShowsStillDiffer) {
   Bank2Content other = base_bank2();
   other.general.Time_Out = 5;
   EXPECT_FALSE(Compare_Images(view_of(changed), view_of(other)).unnamed_bytes_differ);
+}
+
+// The comparison names no problem the decoder finds, so it says first which
+// image has them and how many; a difference that shows only in such bytes
+// then reads as what it is.
+TEST(ImageDiff, AnImageWithProblemsIsSaidFirst) {
+  Bank2Content clean = base_bank2();
+  clean.write[0].Quantity = 2;  // as the builder writes a multiple-register write
+  const Bytes good = bank2_bytes(clean);
+  ASSERT_EQ(decoded_view(good).problems, std::vector<std::string>());
+  Bytes bad = good;
+  bad[1000 * Request_Record_Size] = 1;  // a record past the filled ones
+  Bytes worse = bad;
+  worse[28] = 1;  // and a reserved byte of a filled record
+  const ImageView good_view = decoded_view(good);
+  ImageView bad_view = decoded_view(bad);
+  bad_view.name = "PROJECTS/p/bin/bank2.bin";
+  ImageView worse_view = decoded_view(worse);
+  worse_view.name = "copy.bin";
+  ASSERT_EQ(bad_view.problems.size(), 1u);
+  ASSERT_EQ(worse_view.problems.size(), 2u);
+
+  const ImageDiff one = Compare_Images(good_view, bad_view);
+  EXPECT_EQ(one.problems, (std::vector<ImageProblems>{{"PROJECTS/p/bin/bank2.bin", 1}}));
+  EXPECT_EQ(Image_Diff_Text(one, English_Messages()),
+            "PROJECTS/p/bin/bank2.bin is not as the program builds images; problems found: 1 (sw48230-cli dump "
+            "lists them).\n"
+            "The images differ in bytes that this comparison does not name.\nRequests unchanged: 4\n");
+  const ImageDiff both = Compare_Images(worse_view, bad_view);
+  EXPECT_EQ(both.problems, (std::vector<ImageProblems>{{"copy.bin", 2}, {"PROJECTS/p/bin/bank2.bin", 1}}));
+  // Problems are no difference by themselves.
+  const ImageDiff same = Compare_Images(bad_view, bad_view);
+  EXPECT_TRUE(same.same());
+  EXPECT_EQ(Image_Diff_Text(same, English_Messages()),
+            "PROJECTS/p/bin/bank2.bin is not as the program builds images; problems found: 1 (sw48230-cli dump "
+            "lists them).\nNo difference.\n");
+  EXPECT_EQ(Compare_Images(good_view, good_view).problems, std::vector<ImageProblems>());
 }
 
 TEST(ImageDiff, BriefCountsEachKindOfChange) {
