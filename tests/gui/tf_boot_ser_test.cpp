@@ -229,10 +229,22 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
     test::check_changes_against_the_last_handover(f);
   }
 
-  void onlyAnUpdaterThatEndsWellKeepsTheImage_data() { test::handover_outcomes_data(); }
-  void onlyAnUpdaterThatEndsWellKeepsTheImage() {
+  void theRecordSaysHowTheUpdaterEnded_data() { test::handover_outcomes_data(); }
+  void theRecordSaysHowTheUpdaterEnded() {
     test::HandoverFixture f(serial_handover());
     test::check_handover_outcome(f);
+  }
+
+  void aHandoverThatCannotBeRecordedStartsNothing_data() { test::unrecorded_handover_data(); }
+  void aHandoverThatCannotBeRecordedStartsNothing() {
+    test::HandoverFixture f(serial_handover());
+    test::check_unrecorded_handover(f);
+  }
+
+  void onlyTheReviewedImageIsHandedOver_data() { test::image_changed_after_review_data(); }
+  void onlyTheReviewedImageIsHandedOver() {
+    test::HandoverFixture f(serial_handover());
+    test::check_image_changed_after_review(f);
   }
 
   void nothingIsHandedOverWithoutAReviewedImage_data() { test::nothing_handed_over_data(); }

@@ -376,10 +376,22 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
     test::check_changes_against_the_last_handover(f);
   }
 
-  void onlyAnUpdaterThatEndsWellKeepsTheImage_data() { test::handover_outcomes_data(); }
-  void onlyAnUpdaterThatEndsWellKeepsTheImage() {
+  void theRecordSaysHowTheUpdaterEnded_data() { test::handover_outcomes_data(); }
+  void theRecordSaysHowTheUpdaterEnded() {
     test::HandoverFixture f(ethernet_handover());
     test::check_handover_outcome(f);
+  }
+
+  void aHandoverThatCannotBeRecordedStartsNothing_data() { test::unrecorded_handover_data(); }
+  void aHandoverThatCannotBeRecordedStartsNothing() {
+    test::HandoverFixture f(ethernet_handover());
+    test::check_unrecorded_handover(f);
+  }
+
+  void onlyTheReviewedImageIsHandedOver_data() { test::image_changed_after_review_data(); }
+  void onlyTheReviewedImageIsHandedOver() {
+    test::HandoverFixture f(ethernet_handover());
+    test::check_image_changed_after_review(f);
   }
 
   // Ethernet_Update.xml is written only for an updater that is started.
@@ -414,7 +426,7 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
     QVERIFY(lines.contains(QStringLiteral("  Time-out 4464 ms \u2192 70000 ms")));
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Requests unchanged: 0"), QString()}));
     // The serial image is no longer the one handed over last.
-    test::expect_kept(f, f.screen.sample, "20260315T090000.000Z");
+    test::expect_kept(f, f.screen.sample, "20260315T090000.000Z", 2);
     QCOMPARE(f.fakes.programs.calls.size(), std::size_t{2});
   }
 
