@@ -84,10 +84,19 @@ WaitResult wait_for_program(HasEnded has_ended, std::chrono::milliseconds limit)
 
 ProgramRun not_started(const std::error_code& error) { return {ProgramEnd::Not_Started, 0, error.message()}; }
 
-ProgramRun after_wait(WaitResult waited, int exit_code) {
+// How an ended program ended: its exit code, or why that cannot be read.
+struct ExitStatus {
+  int code = 0;
+  std::optional<std::error_code> lost;
+};
+
+ProgramRun after_wait(WaitResult waited, const ExitStatus& status) {
   switch (waited) {
     case WaitResult::Ended:
-      return {ProgramEnd::Ended, exit_code, {}};
+      // A code made up here would let a failed updater pass for one that
+      // wrote the device.
+      if (status.lost) return {ProgramEnd::Status_Lost, 0, status.lost->message()};
+      return {ProgramEnd::Ended, status.code, {}};
     case WaitResult::TimedOut:
       return {ProgramEnd::Still_Running, 0, {}};
     case WaitResult::ApplicationQuit:
@@ -155,20 +164,22 @@ pid_t spawn_program(const QString& program, const QString& parameter, std::error
   return pid;
 }
 
-// Reaps the program when it has ended and gives its exit code; nothing while
-// it runs. A program that is no longer our child (reaped elsewhere, or
-// SIGCHLD ignored) has ended as well, its code unknown: it counts as 0.
-std::optional<int> program_ended(pid_t pid) {
+// Reaps the program when it has ended and gives how; nothing while it runs.
+// A program that is no longer our child (reaped elsewhere, or by the system
+// because SIGCHLD is ignored) has ended as well, its status lost with it.
+std::optional<ExitStatus> program_ended(pid_t pid) {
   int status = 0;
   pid_t result;
   do {
     result = waitpid(pid, &status, WNOHANG);
   } while (result == -1 && errno == EINTR);
   if (result == 0) return std::nullopt;
-  if (result == -1) return 0;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 0;
+  if (result == -1) return ExitStatus{0, std::error_code(errno, std::generic_category())};
+  if (WIFEXITED(status)) return ExitStatus{WEXITSTATUS(status), std::nullopt};
+  if (WIFSIGNALED(status)) return ExitStatus{128 + WTERMSIG(status), std::nullopt};
+  // Without WUNTRACED or WCONTINUED nothing else is reported; should it be,
+  // it tells nothing of how the program ended.
+  return ExitStatus{0, std::make_error_code(std::errc::invalid_argument)};
 }
 
 #endif
@@ -204,11 +215,18 @@ ProgramRun SystemProgramStarter::Start_Program(const QString& NomeSW, const QStr
   CloseHandle(process.hThread);
   const WaitResult waited =
       wait_for_program([&] { return WaitForSingleObject(process.hProcess, 0) != WAIT_TIMEOUT; }, limit_);
-  DWORD exit_code = 0;
-  if (waited == WaitResult::Ended && !GetExitCodeProcess(process.hProcess, &exit_code)) exit_code = 0;
+  ExitStatus status;
+  if (waited == WaitResult::Ended) {
+    DWORD exit_code = 0;
+    if (GetExitCodeProcess(process.hProcess, &exit_code)) {
+      status.code = static_cast<int>(exit_code);
+    } else {
+      status.lost = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    }
+  }
   // Closing the handle leaves a program that outlived the limit running.
   CloseHandle(process.hProcess);
-  return after_wait(waited, static_cast<int>(exit_code));
+  return after_wait(waited, status);
 }
 
 #else
@@ -227,18 +245,18 @@ ProgramRun SystemProgramStarter::Start_Program(const QString& NomeSW, const QStr
   std::error_code error;
   const pid_t pid = spawn_program(NomeSW, Parameter, error);
   if (pid == -1) return not_started(error);
-  std::optional<int> exit_code;
+  std::optional<ExitStatus> status;
   const WaitResult waited = wait_for_program(
-      [pid, &exit_code] {
-        exit_code = program_ended(pid);
-        return exit_code.has_value();
+      [pid, &status] {
+        status = program_ended(pid);
+        return status.has_value();
       },
       limit_);
   if (waited != WaitResult::Ended) {
     unreaped_.push_back(pid);
     if (!reaper_.isActive()) reaper_.start();
   }
-  return after_wait(waited, exit_code.value_or(0));
+  return after_wait(waited, status.value_or(ExitStatus{}));
 }
 
 void SystemProgramStarter::reap_ended() {

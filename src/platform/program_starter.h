@@ -26,7 +26,9 @@ class ProgramStarter {  // handed to the screens, so tests can record calls
 // system's reason; one that outlives the limit is left running, because
 // killing an updater mid-write could leave the device unusable. A program
 // ended by a signal counts as exit code 128 + the signal's number, as shells
-// report it.
+// report it; one whose exit status the system cannot give (on POSIX, reaped
+// by the system while SIGCHLD is ignored: see child_signal.h) ends as
+// Status_Lost, never as a made-up exit code.
 //
 // While it waits the windows keep painting under a wait cursor, but user
 // input and the user's attempts to close a window are dropped, so no second

@@ -37,9 +37,11 @@ class FakeMessageBoxes final : public MessageBoxes {
     return answer;
   }
   // Reviews answer from their own queue, Start when it is empty: most tests
-  // are about what follows.
+  // are about what follows. `while_reviewing` runs as if the user did
+  // something else (a build elsewhere) while the review is open.
   bool review(QWidget*, const QString& text) override {
     reviews.append(text);
+    if (while_reviewing) while_reviewing();
     if (review_answers.empty()) return true;
     const bool answer = review_answers.front();
     review_answers.pop_front();
@@ -51,6 +53,7 @@ class FakeMessageBoxes final : public MessageBoxes {
   std::deque<bool> answers;
   QStringList reviews;
   std::deque<bool> review_answers;
+  std::function<void()> while_reviewing;
 };
 
 class FakeProgramStarter final : public ProgramStarter {
@@ -60,12 +63,17 @@ class FakeProgramStarter final : public ProgramStarter {
     QString arguments;
     bool hidden;
   };
+  // Plays an updater that ends as `result` says, each way a run can end;
+  // `while_running` stands for what happens while it runs (the user's other
+  // windows, a build, a configurator killed meanwhile).
   ProgramRun Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo) override {
     calls.push_back({NomeSW, Parameter, tipo});
+    if (while_running) while_running();
     return result;
   }
   std::vector<Call> calls;
   ProgramRun result;  // what every call returns
+  std::function<void()> while_running;
 };
 
 class FakeUrlOpener final : public UrlOpener {

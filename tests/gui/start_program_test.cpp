@@ -26,6 +26,7 @@
 #include "platform/program_starter.h"
 #include "platform/signal_bridge.h"
 #include "screen_test.h"
+#include "support/ignored_child_signal.h"
 
 using namespace std::chrono_literals;
 
@@ -391,6 +392,31 @@ class StartProgramTest : public sw48230::test::ScreenTest {
   }
 
 #ifndef _WIN32
+  // Started by a parent that ignores SIGCHLD and with nothing to reset it,
+  // this process has the system reap the updater and take its exit status:
+  // that is neither a success nor a failure code, whatever the updater said.
+  void an_exit_status_the_system_took_is_lost_data() {
+    QTest::addColumn<int>("exit_code");
+    QTest::newRow("updater said 0") << 0;
+    QTest::newRow("updater said 3") << 3;
+  }
+
+  void an_exit_status_the_system_took_is_lost() {
+    QFETCH(int, exit_code);
+    prepare_fake(300, exit_code);
+    SystemProgramStarter starter(60s);
+    ProgramRun run;
+    {
+      const test::IgnoredChildSignal ignored;
+      QVERIFY(ignored.ok());
+      run = starter.Start_Program(kFakeUpdater, QString(), false);
+    }
+    QVERIFY2(fake_done(), "returned before the program ended");
+    QCOMPARE(int(run.end), int(ProgramEnd::Status_Lost));
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(QString::fromStdString(run.reason), posix_reason(ECHILD));
+  }
+
   void a_termination_signal_is_reported_on_the_qt_thread_data() {
     QTest::addColumn<int>("signal_number");
     QTest::newRow("SIGINT") << SIGINT;

@@ -1,4 +1,7 @@
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,9 @@
 #include <QTest>
 
 #include "screen_test.h"
+#include "support/ignored_child_signal.h"
+
+extern char** environ;
 
 // The configurator as its users start it, in a process of its own, up to its
 // shown main window: with a program folder given, and in the per-user folder.
@@ -141,6 +147,38 @@ class StartupTest : public sw48230::test::ScreenTest {
     QVERIFY2(bytes(program.filePath(QStringLiteral("Velstrom.xml")))
                  .contains("<language>" + language.toUtf8() + "</language>"),
              bytes(program.filePath(QStringLiteral("Velstrom.xml"))).constData());
+  }
+
+  // Started by a parent that ignores SIGCHLD, the program puts it back to
+  // its default before it does anything, or the system would take its
+  // updaters' exit statuses (see start_program_test).
+  void theProgramReadsItsUpdatersExitStatusWhateverItsParentIgnores() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString program = root.filePath(QStringLiteral("given"));
+    QByteArray path(SW48230_PROGRAM_PATH);
+    QByteArray option("--program-dir");
+    QByteArray dir = QFile::encodeName(program);
+    char* argv[] = {path.data(), option.data(), dir.data(), nullptr};
+    pid_t pid = -1;
+    {
+      const sw48230::test::IgnoredChildSignal ignored;
+      QVERIFY(ignored.ok());
+      // Without POSIX_SPAWN_SETSIGDEF an ignored signal stays ignored.
+      QCOMPARE(::posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, environ), 0);
+    }
+    struct Reaper {
+      pid_t pid;
+      ~Reaper() {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+      }
+    } reaper{pid};
+    // Written once the program has set up its folder, well after the start
+    // of main; bounded only so that a start that hangs fails the test.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(program + QStringLiteral("/LANGUAGE/.shipped")), 60000);
+    QCOMPARE(sw48230::test::ignores_child_signal(pid), std::optional<bool>(false));
   }
 };
 

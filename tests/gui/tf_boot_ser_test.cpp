@@ -35,7 +35,7 @@ test::HandoverScreen serial_handover() {
   Bank_Params params = test::sample_bank_params();
   params.IP_Address = {192, 168, 0, 20};
   std::vector<Bank_Row> requests = test::sample_bank_request_rows();
-  requests[1].Quantity = 65;
+  requests[1].Quantity = 63;
   return {"TFBootSer",
           "0",
           QStringLiteral("Ser_48230_Update.exe"),
@@ -56,7 +56,7 @@ test::HandoverScreen serial_handover() {
           QStringLiteral("Settings:\n"
                          "  IP address 192.168.0.10 \u2192 192.168.0.20\n"
                          "Read requests:\n"
-                         "  Cob-ID 0x00000200 changed: Quantity 64 \u2192 65\n"
+                         "  Cob-ID 0x00000200 changed: Quantity 64 \u2192 63\n"
                          "Requests unchanged: 3\n"),
           [](QDialog* dialog) { click(dialog, "Btn_Next"); }};
 }
@@ -229,10 +229,22 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
     test::check_changes_against_the_last_handover(f);
   }
 
-  void onlyAnUpdaterThatEndsWellKeepsTheImage_data() { test::handover_outcomes_data(); }
-  void onlyAnUpdaterThatEndsWellKeepsTheImage() {
+  void theRecordSaysHowTheUpdaterEnded_data() { test::handover_outcomes_data(); }
+  void theRecordSaysHowTheUpdaterEnded() {
     test::HandoverFixture f(serial_handover());
     test::check_handover_outcome(f);
+  }
+
+  void aHandoverThatCannotBeRecordedStartsNothing_data() { test::unrecorded_handover_data(); }
+  void aHandoverThatCannotBeRecordedStartsNothing() {
+    test::HandoverFixture f(serial_handover());
+    test::check_unrecorded_handover(f);
+  }
+
+  void onlyTheReviewedImageIsHandedOver_data() { test::image_changed_after_review_data(); }
+  void onlyTheReviewedImageIsHandedOver() {
+    test::HandoverFixture f(serial_handover());
+    test::check_image_changed_after_review(f);
   }
 
   void nothingIsHandedOverWithoutAReviewedImage_data() { test::nothing_handed_over_data(); }

@@ -48,7 +48,7 @@ QByteArray bytes_of(const Bytes& bytes) { return test::UpdateFixture::sample_ima
 test::HandoverScreen ethernet_handover() {
   Bank2Image changed = test::sample_bank2();
   changed.general.IP_Address = {192, 168, 0, 20};
-  changed.records[1].Quantity = 65;
+  changed.records[1].Quantity = 63;
   return {"TFBootTCP",
           "1",
           QStringLiteral("Ethernet_Update.exe"),
@@ -67,7 +67,7 @@ test::HandoverScreen ethernet_handover() {
           QStringLiteral("Settings:\n"
                          "  IP address 192.168.0.10 \u2192 192.168.0.20\n"
                          "Read requests:\n"
-                         "  Cob-ID 0x7FF changed: Quantity 64 \u2192 65\n"
+                         "  Cob-ID 0x7FF changed: Quantity 64 \u2192 63\n"
                          "Requests unchanged: 2\n"),
           [](QDialog* dialog) {
             click(dialog, "Btn_Ping");
@@ -376,10 +376,22 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
     test::check_changes_against_the_last_handover(f);
   }
 
-  void onlyAnUpdaterThatEndsWellKeepsTheImage_data() { test::handover_outcomes_data(); }
-  void onlyAnUpdaterThatEndsWellKeepsTheImage() {
+  void theRecordSaysHowTheUpdaterEnded_data() { test::handover_outcomes_data(); }
+  void theRecordSaysHowTheUpdaterEnded() {
     test::HandoverFixture f(ethernet_handover());
     test::check_handover_outcome(f);
+  }
+
+  void aHandoverThatCannotBeRecordedStartsNothing_data() { test::unrecorded_handover_data(); }
+  void aHandoverThatCannotBeRecordedStartsNothing() {
+    test::HandoverFixture f(ethernet_handover());
+    test::check_unrecorded_handover(f);
+  }
+
+  void onlyTheReviewedImageIsHandedOver_data() { test::image_changed_after_review_data(); }
+  void onlyTheReviewedImageIsHandedOver() {
+    test::HandoverFixture f(ethernet_handover());
+    test::check_image_changed_after_review(f);
   }
 
   // Ethernet_Update.xml is written only for an updater that is started.
@@ -414,7 +426,7 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
     QVERIFY(lines.contains(QStringLiteral("  Time-out 4464 ms \u2192 70000 ms")));
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Requests unchanged: 0"), QString()}));
     // The serial image is no longer the one handed over last.
-    test::expect_kept(f, f.screen.sample, "20260315T090000.000Z");
+    test::expect_kept(f, f.screen.sample, "20260315T090000.000Z", 2);
     QCOMPARE(f.fakes.programs.calls.size(), std::size_t{2});
   }
 

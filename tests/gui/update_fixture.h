@@ -6,18 +6,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTest>
 #include <cerrno>
 #include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
 
 #include "core/common/clock.h"
+#include "core/image/image_build.h"
+#include "core/project/project.h"
 #include "core/update/program_run.h"
 #include "gui/app/tf_main.h"
 #include "platform/program_starter.h"
 #include "screen_test.h"
 #include "support/sample_images.h"
+#include "support/small_tmpfs.h"
 
 namespace sw48230::test {
 
@@ -163,24 +168,67 @@ struct HandoverFixture : UpdateFixture {
   QStringList handed_over_entries() const {
     return QDir(handed_over()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
   }
-  // The record of this screen's image handed over to its updater at `stamp`.
-  QByteArray record(const char* stamp) const {
-    return "<Handed_Over><File>" + screen.image.toUtf8() + "</File><Time>" + stamp + "</Time><Updater>" +
-           screen.updater.toUtf8() + "</Updater></Handed_Over>";
+  QByteArray read_handed_over(const QString& name) const {
+    return program.read(QStringLiteral("PROJECTS/Plant1/handed_over/") + name);
+  }
+  // Every entry of the handed_over folder with its bytes.
+  QMap<QString, QByteArray> handed_over_files() const {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : handed_over_entries()) files.insert(name, read_handed_over(name));
+    return files;
+  }
+  // The kept copy of the `sequence`th image handed over from this project.
+  QString kept_image(int sequence) const {
+    return screen.image.chopped(4) + QLatin1Char('.') + QString::number(sequence) + QStringLiteral(".bin");
+  }
+  // The record of this screen's `sequence`th image handed over to its
+  // updater at `stamp`, known to have ended well or of unknown outcome.
+  QByteArray record(const char* stamp, int sequence, bool known = true) const {
+    return "<Handed_Over><File>" + kept_image(sequence).toUtf8() + "</File><Time>" + stamp + "</Time><Updater>" +
+           screen.updater.toUtf8() + "</Updater><Outcome>" + (known ? "Handed_Over" : "Unknown") +
+           "</Outcome></Handed_Over>";
   }
   // The first line of a review against the image handed over at `time`.
   QString against(WallTime time) const { return default_text(640).arg(local_time_text(time), screen.updater); }
+  // The first line of a review against the image given to the updater at
+  // `time` that never said how it ended.
+  QString against_unknown(WallTime time) const { return default_text(688).arg(local_time_text(time), screen.updater); }
+
+  // Writes ParGen.xml whole for the screen's hardware, with `time_out`, so
+  // that the project builds.
+  void write_settings(int time_out) const {
+    write(QStringLiteral("PROJECTS/Plant1/ParGen.xml"),
+          "<GeneralParameter><Device_Type>" + screen.device_type +
+              "</Device_Type><CAN_Baud>4</CAN_Baud>"
+              "<TCP_IP_1>192</TCP_IP_1><TCP_IP_2>168</TCP_IP_2><TCP_IP_3>0</TCP_IP_3><TCP_IP_4>10</TCP_IP_4>"
+              "<TCP_SUB_1>255</TCP_SUB_1><TCP_SUB_2>255</TCP_SUB_2><TCP_SUB_3>255</TCP_SUB_3><TCP_SUB_4>0</TCP_SUB_4>"
+              "<TCP_GAT_1>192</TCP_GAT_1><TCP_GAT_2>168</TCP_GAT_2><TCP_GAT_3>0</TCP_GAT_3><TCP_GAT_4>1</TCP_GAT_4>"
+              "<En_GAT>0</En_GAT><Port>502</Port><Time_Out>" +
+              QByteArray::number(time_out) +
+              "</Time_Out><Dis_Sock>0</Dis_Sock><CAN_Type>0</CAN_Type></GeneralParameter>");
+  }
+  // Builds the project's image into its bin folder as `sw48230-cli build`
+  // does, from the files as they are.
+  void rebuild() const {
+    const std::filesystem::path dir = program.fs_path() / "PROJECTS" / "Plant1";
+    ImageBuffers buffers;
+    const Result<ImageBuild> build = Build_Image(Load_Project(dir), buffers);
+    QVERIFY2(build.ok(), build.ok() ? "" : build.failure().file.c_str());
+    QVERIFY(!Write_Image_File(dir, build->kind, buffers.of(build->kind)));
+  }
 
   TimeOfDayClock clock;
   HandoverScreen screen;
 };
 
-// The handed_over folder holds `image` and the record of its hand-over at
-// `stamp`, and nothing else that a later review could compare with.
-inline void expect_kept(const HandoverFixture& f, const QByteArray& image, const char* stamp) {
-  QCOMPARE(f.handed_over_entries(), (QStringList{f.screen.image, QStringLiteral("handed_over.xml")}));
-  QCOMPARE(f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/") + f.screen.image), image);
-  QCOMPARE(f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml")), f.record(stamp));
+// The handed_over folder holds `image`, the `sequence`th kept, and the
+// record of its hand-over at `stamp`, and nothing else that a later review
+// could compare with.
+inline void expect_kept(const HandoverFixture& f, const QByteArray& image, const char* stamp, int sequence,
+                        bool known = true) {
+  QCOMPARE(f.handed_over_entries(), (QStringList{f.kept_image(sequence), QStringLiteral("handed_over.xml")}));
+  QCOMPARE(f.read_handed_over(f.kept_image(sequence)), image);
+  QCOMPARE(f.read_handed_over(QStringLiteral("handed_over.xml")), f.record(stamp, sequence, known));
 }
 
 // What the project's handed_over folder held before the first update of
@@ -227,7 +275,7 @@ inline void check_review_before_a_first_handover(HandoverFixture& f) {
   QCOMPARE(f.fakes.programs.calls.size(), std::size_t{1});
   QVERIFY(f.fakes.boxes.errors.isEmpty());
   QVERIFY(f.fakes.boxes.warnings.isEmpty());
-  expect_kept(f, f.screen.sample, "20260314T090000.000Z");
+  expect_kept(f, f.screen.sample, "20260314T090000.000Z", 1);
 
   f.update(day_at_nine(1));
   QCOMPARE(f.fakes.boxes.reviews.size(), 2);
@@ -242,60 +290,217 @@ inline void check_changes_against_the_last_handover(HandoverFixture& f) {
   f.update(day_at_nine(1));
   QCOMPARE(f.fakes.boxes.reviews.size(), 2);
   QCOMPARE(f.fakes.boxes.reviews[1], f.against(day_at_nine(0)) + QStringLiteral("\n") + f.screen.changes);
-  expect_kept(f, f.screen.changed, "20260315T090000.000Z");
+  expect_kept(f, f.screen.changed, "20260315T090000.000Z", 2);
 
   f.update(day_at_nine(2));
   QCOMPARE(f.fakes.boxes.reviews[2], f.against(day_at_nine(1)) + QStringLiteral("\n") + default_text(634) + "\n");
-  expect_kept(f, f.screen.changed, "20260316T090000.000Z");
+  expect_kept(f, f.screen.changed, "20260316T090000.000Z", 3);
   QCOMPARE(f.fakes.programs.calls.size(), std::size_t{3});
 }
 
-// The ways an updater run can end: only a clean end hands the image over.
+// The ways an updater run can end, after an earlier hand-over or none. The
+// record names this hand-over, with no known outcome, while the updater
+// runs (and so after a configurator killed meanwhile); afterwards it says
+// handed over after a clean end with the image unchanged, is put back as it
+// was (or removed) when the updater failed or never started, and otherwise
+// stays unknown. The next review heads its comparison with that.
 inline void handover_outcomes_data() {
   QTest::addColumn<int>("end");  // ProgramEnd
   QTest::addColumn<int>("exit_code");
-  QTest::addColumn<bool>("blocked");  // a file stands where the handed_over folder goes
-  QTest::addColumn<QString>("box");   // "error", "warning" or none
-  QTest::addColumn<bool>("kept");
-  QTest::newRow("ends with code 0") << int(ProgramEnd::Ended) << 0 << false << QString() << true;
-  QTest::newRow("exits with code 1") << int(ProgramEnd::Ended) << 1 << false << QStringLiteral("warning") << false;
-  QTest::newRow("exits with code -1") << int(ProgramEnd::Ended) << -1 << false << QStringLiteral("warning") << false;
-  QTest::newRow("still running") << int(ProgramEnd::Still_Running) << 0 << false << QStringLiteral("warning") << false;
-  QTest::newRow("not started") << int(ProgramEnd::Not_Started) << 0 << false << QStringLiteral("error") << false;
-  QTest::newRow("abandoned") << int(ProgramEnd::Abandoned) << 0 << false << QString() << false;
-  QTest::newRow("ends with code 0, folder blocked")
-      << int(ProgramEnd::Ended) << 0 << true << QStringLiteral("warning") << false;
+  QTest::addColumn<bool>("changed");    // the image in bin changes while the updater runs
+  QTest::addColumn<bool>("earlier");    // a hand-over before this one
+  QTest::addColumn<QString>("box");     // "error", "warning" or none
+  QTest::addColumn<QString>("said");    // how the box starts
+  QTest::addColumn<QString>("record");  // "kept", "earlier" (as it was, or none) or "unknown"
+  const struct {
+    const char* name;
+    ProgramEnd end;
+    int exit_code;
+    bool changed;
+    const char* box;
+    QString said;
+    const char* record;
+  } rows[] = {
+      {"ends with code 0", ProgramEnd::Ended, 0, false, "", {}, "kept"},
+      {"exits with code 1", ProgramEnd::Ended, 1, false, "warning", default_text(493) + " 1", "earlier"},
+      {"exits with code -1", ProgramEnd::Ended, -1, false, "warning", default_text(493) + " -1", "earlier"},
+      {"not started", ProgramEnd::Not_Started, 0, false, "error", default_text(492), "earlier"},
+      {"still running", ProgramEnd::Still_Running, 0, false, "warning", default_text(494), "unknown"},
+      {"abandoned", ProgramEnd::Abandoned, 0, false, "", {}, "unknown"},
+      {"exit status lost", ProgramEnd::Status_Lost, 0, false, "warning", default_text(687), "unknown"},
+      {"ends with code 0, image changed meanwhile", ProgramEnd::Ended, 0, true, "warning", default_text(691),
+       "unknown"},
+      {"exits with code 1, image changed meanwhile", ProgramEnd::Ended, 1, true, "warning", default_text(493) + " 1",
+       "earlier"},
+  };
+  for (const bool earlier : {false, true}) {
+    for (const auto& r : rows) {
+      QTest::addRow("%s, %s", r.name, earlier ? "after an earlier hand-over" : "the first hand-over")
+          << int(r.end) << r.exit_code << r.changed << earlier << QString::fromLatin1(r.box) << r.said
+          << QString::fromLatin1(r.record);
+    }
+  }
 }
 
 inline void check_handover_outcome(HandoverFixture& f) {
   QFETCH(int, end);
   QFETCH(int, exit_code);
-  QFETCH(bool, blocked);
+  QFETCH(bool, changed);
+  QFETCH(bool, earlier);
   QFETCH(QString, box);
-  QFETCH(bool, kept);
-  if (blocked) f.write(QStringLiteral("PROJECTS/Plant1/handed_over"), "a file");
+  QFETCH(QString, said);
+  QFETCH(QString, record);
+  if (earlier) {
+    f.update(day_at_nine(0));
+    expect_kept(f, f.screen.sample, "20260314T090000.000Z", 1);
+  }
+  const QMap<QString, QByteArray> before = f.handed_over_files();
+  const int sequence = earlier ? 2 : 1;
+
+  f.write_image(f.screen.changed);
+  QByteArray while_running;
+  f.fakes.programs.while_running = [&] {
+    while_running = f.read_handed_over(QStringLiteral("handed_over.xml"));
+    if (changed) f.write_image(f.screen.sample + "x");
+  };
   f.fakes.programs.result = ProgramRun{static_cast<ProgramEnd>(end), exit_code, "the system's reason"};
-  f.update(day_at_nine(0));
-  QCOMPARE(f.fakes.programs.calls.size(), std::size_t{1});
+  f.update(day_at_nine(1));
+  f.fakes.programs.while_running = nullptr;
+  QCOMPARE(f.fakes.programs.calls.size(), std::size_t{earlier ? 2u : 1u});
+  QCOMPARE(while_running, f.record("20260315T090000.000Z", sequence, false));
   QCOMPARE(f.fakes.boxes.errors.size(), box == QStringLiteral("error") ? 1 : 0);
   QCOMPARE(f.fakes.boxes.warnings.size(), box == QStringLiteral("warning") ? 1 : 0);
-  if (blocked) {
-    // The update went well; only the next review has nothing to compare with.
-    const QString& said = f.fakes.boxes.warnings[0];
-    QVERIFY2(said.startsWith(default_text(646) + " " + QDir::toNativeSeparators(f.handed_over()) + ": "),
-             qPrintable(said));
-    QVERIFY(QFileInfo(f.handed_over()).isFile());
-  } else if (kept) {
-    expect_kept(f, f.screen.sample, "20260314T090000.000Z");
+  if (!box.isEmpty()) {
+    const QString text = (f.fakes.boxes.errors + f.fakes.boxes.warnings).first();
+    QVERIFY2(text.startsWith(said), qPrintable(text));
+  }
+  QString next_review;
+  if (record == QStringLiteral("kept")) {
+    expect_kept(f, f.screen.changed, "20260315T090000.000Z", sequence);
+    next_review = f.against(day_at_nine(1));
+  } else if (record == QStringLiteral("unknown")) {
+    expect_kept(f, f.screen.changed, "20260315T090000.000Z", sequence, false);
+    next_review = f.against_unknown(day_at_nine(1));
   } else {
-    QVERIFY(!QFileInfo::exists(f.handed_over()));
+    QCOMPARE(f.handed_over_files(), before);
+    next_review = earlier ? f.against(day_at_nine(0)) : default_text(641);
   }
 
   f.fakes.programs.result = ProgramRun{};
+  f.write_image(f.screen.changed);
+  f.update(day_at_nine(2));
+  QCOMPARE(f.fakes.boxes.reviews.size(), earlier ? 3 : 2);
+  QVERIFY2(f.fakes.boxes.reviews.last().startsWith(next_review + QStringLiteral("\n")),
+           qPrintable(f.fakes.boxes.reviews.last()));
+}
+
+// A hand-over that cannot be recorded before the updater starts: nothing
+// starts, the box says why, and the handed_over folder is as it was, so
+// the next review compares with what the device is known to hold.
+inline void unrecorded_handover_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("path");  // what the box names, in the project's folder
+  QTest::newRow("a file where the folder goes") << QStringLiteral("file for folder") << QStringLiteral("handed_over");
+  QTest::newRow("a folder where the record goes")
+      << QStringLiteral("folder for record") << QStringLiteral("handed_over/handed_over.xml");
+#ifndef _WIN32
+  // Room for the image, not for the records.
+  QTest::newRow("disk full") << QStringLiteral("disk full") << QStringLiteral("handed_over/handed_over.xml.ended");
+#endif
+}
+
+inline void check_unrecorded_handover(HandoverFixture& f) {
+  QFETCH(QString, fault);
+  QFETCH(QString, path);
+#ifndef _WIN32
+  std::optional<SmallTmpfs> disk;
+  if (fault == QStringLiteral("disk full")) {
+    f.program.mkpath(QStringLiteral("PROJECTS/Plant1/handed_over"));
+    disk.emplace(f.program.fs_path() / "PROJECTS" / "Plant1" / "handed_over", 256 * 1024);
+    if (!disk->error().empty()) QSKIP(disk->error().c_str());
+  }
+#endif
+  if (fault != QStringLiteral("file for folder")) {
+    f.update(day_at_nine(0));
+    expect_kept(f, f.screen.sample, "20260314T090000.000Z", 1);
+  }
+  if (fault == QStringLiteral("file for folder")) f.write(QStringLiteral("PROJECTS/Plant1/handed_over"), "a file");
+  if (fault == QStringLiteral("folder for record")) {
+    const QString record = QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml");
+    QVERIFY(QFile::remove(f.path(record)));
+    f.program.mkpath(record + QStringLiteral("/inside"));
+  }
+  f.write_image(f.screen.changed);
+#ifndef _WIN32
+  if (disk) disk->fill_leaving(static_cast<std::size_t>(f.screen.changed.size()));
+#endif
+  const QMap<QString, QByteArray> before = f.handed_over_files();
+  const std::size_t calls = f.fakes.programs.calls.size();
+
   f.update(day_at_nine(1));
+  QCOMPARE(f.fakes.programs.calls.size(), calls);
+  QCOMPARE(f.fakes.boxes.errors.size(), 1);
+  const QString& error = f.fakes.boxes.errors[0];
+  const QString heading = default_text(689) + QLatin1Char(' ') + f.native(QStringLiteral("PROJECTS/Plant1/") + path);
+  QVERIFY2(error.startsWith(heading + QStringLiteral(": ")), qPrintable(error));
+  QVERIFY(f.fakes.boxes.warnings.isEmpty());
+  QCOMPARE(f.handed_over_files(), before);
+  if (fault == QStringLiteral("file for folder")) QVERIFY(QFileInfo(f.handed_over()).isFile());
+}
+
+// What the review box does to the bin folder while it is open, as a build
+// in another window or by the command-line tool would: the updater starts
+// only with the bytes that were reviewed, and otherwise nothing starts and
+// nothing is recorded.
+inline void image_changed_after_review_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("started");
+  QTest::addColumn<bool>("reason");  // the system's reason follows the image's path in the box
+  QTest::newRow("rewritten the same") << QStringLiteral("same") << true << false;
+  QTest::newRow("rebuilt from the same project") << QStringLiteral("rebuilt") << true << false;
+  QTest::newRow("another image") << QStringLiteral("other") << false << false;
+  QTest::newRow("emptied") << QStringLiteral("empty") << false << false;
+  QTest::newRow("removed") << QStringLiteral("removed") << false << true;
+  QTest::newRow("rebuilt from the edited project") << QStringLiteral("edited") << false << false;
+}
+
+inline void check_image_changed_after_review(HandoverFixture& f) {
+  QFETCH(QString, change);
+  QFETCH(bool, started);
+  QFETCH(bool, reason);
+  const bool build = change == QStringLiteral("rebuilt") || change == QStringLiteral("edited");
+  if (build) {
+    f.write_settings(1000);
+    f.rebuild();
+  }
+  f.update(day_at_nine(0));
+  const QByteArray image = f.program.read(f.image_path());
+  expect_kept(f, image, "20260314T090000.000Z", 1);
+  const QMap<QString, QByteArray> before = f.handed_over_files();
+
+  f.fakes.boxes.while_reviewing = [&] {
+    if (change == QStringLiteral("same")) f.write_image(image);
+    if (change == QStringLiteral("other")) f.write_image(f.screen.changed);
+    if (change == QStringLiteral("empty")) f.write_image(QByteArray(""));
+    if (change == QStringLiteral("removed")) QVERIFY(QFile::remove(f.path(f.image_path())));
+    if (change == QStringLiteral("edited")) f.write_settings(2000);
+    if (build) f.rebuild();
+  };
+  f.update(day_at_nine(1));
+  f.fakes.boxes.while_reviewing = nullptr;
   QCOMPARE(f.fakes.boxes.reviews.size(), 2);
-  QVERIFY2(f.fakes.boxes.reviews[1].startsWith(kept ? f.against(day_at_nine(0)) : default_text(641)),
-           qPrintable(f.fakes.boxes.reviews[1]));
+  QCOMPARE(f.fakes.programs.calls.size(), std::size_t{started ? 2u : 1u});
+  QVERIFY(f.fakes.boxes.warnings.isEmpty());
+  if (started) {
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+    expect_kept(f, image, "20260315T090000.000Z", 2);
+    return;
+  }
+  QCOMPARE(f.fakes.boxes.errors.size(), 1);
+  const QString& error = f.fakes.boxes.errors[0];
+  const QString heading = default_text(690) + QLatin1Char(' ') + f.native(f.image_path());
+  QVERIFY2(reason ? error.startsWith(heading + QStringLiteral(": ")) : error == heading, qPrintable(error));
+  QCOMPARE(f.handed_over_files(), before);
 }
 
 // Updates that hand nothing over: the review cancelled, the configuration
@@ -369,13 +574,15 @@ inline void updater_outcomes_data() {
   QTest::addColumn<QString>("box");  // "error", "warning" or none
   QTest::addColumn<QString>("first_line");
   QTest::addColumn<QString>("last_line");  // after the program's full path
-  QTest::newRow("ends with code 0") << true << 0 << 0 << 60000 << QString() << QString() << QString();
+  QTest::addColumn<QString>("outcome");    // of the hand-over as its record gives it; no record when empty
+  QTest::newRow("ends with code 0") << true << 0 << 0 << 60000 << QString() << QString() << QString()
+                                    << QStringLiteral("Handed_Over");
   QTest::newRow("missing") << false << 0 << 0 << 60000 << QStringLiteral("error") << default_text(492)
-                           << missing_program_reason();
+                           << missing_program_reason() << QString();
   QTest::newRow("exits with code 3") << true << 3 << 0 << 60000 << QStringLiteral("warning") << default_text(493) + " 3"
-                                     << QString();
+                                     << QString() << QString();
   QTest::newRow("outlives the limit") << true << 0 << 4000 << 400 << QStringLiteral("warning") << default_text(494)
-                                      << QString();
+                                      << QString() << QStringLiteral("Unknown");
 }
 
 // Runs the update screen `screen` with a real program starter whose limit is
@@ -391,6 +598,7 @@ inline void check_updater_outcome(const char* screen, const QString& updater_nam
   QFETCH(QString, box);
   QFETCH(QString, first_line);
   QFETCH(QString, last_line);
+  QFETCH(QString, outcome);
   const QString updater = f.native(updater_name);
   const QString record = f.program.root().filePath(QStringLiteral("record"));
   if (present) QVERIFY(QFile::copy(QStringLiteral(FAKE_UPDATER_PATH), f.path(updater_name)));
@@ -419,9 +627,12 @@ inline void check_updater_outcome(const char* screen, const QString& updater_nam
     if (!last_line.isEmpty()) expected.append(last_line);
     QCOMPARE((errors + warnings).first().split(QLatin1Char('\n')), expected);
   }
-  // Only the run that ended well hands its reviewed image over.
+  // Only the run that ended well hands its reviewed image over; one that
+  // outlived the limit may still do so.
   QCOMPARE(f.fakes.boxes.reviews.size(), 1);
-  QCOMPARE(QFileInfo::exists(f.path(QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml"))), box.isEmpty());
+  const QByteArray kept = f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml"));
+  QCOMPARE(kept.isEmpty(), outcome.isEmpty());
+  if (!outcome.isEmpty()) QVERIFY2(kept.contains("<Outcome>" + outcome.toUtf8() + "</Outcome>"), kept.constData());
   if (sleep_ms > 0) {
     // Left running, never killed: it still ends on its own.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record + QStringLiteral(".done")), 20000);

@@ -10,12 +10,15 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace sw48230::test {
 
@@ -56,6 +59,18 @@ class SmallTmpfs {
     filler.clear();
     while (filler.put('f') && filler.flush()) {
     }
+  }
+
+  // Takes every free byte but `bytes`, rounded up to whole pages as tmpfs
+  // hands them out: a disk with room for some files and not for the next.
+  void fill_leaving(std::size_t bytes) const {
+    fill();
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::filesystem::path filler = dir_ / "filler";
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(filler, error);
+    const std::uintmax_t freed = (bytes + page - 1) / page * page;
+    if (!error) std::filesystem::resize_file(filler, size > freed ? size - freed : 0, error);
   }
 
   bool make_read_only() const {

@@ -148,4 +148,9 @@ std::optional<Failure> write_file_atomically(const std::filesystem::path& path, 
   return std::nullopt;
 }
 
+std::optional<Failure> move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (const std::error_code error = replace_file(from, to)) return File_Not_Written(to, error);
+  return std::nullopt;
+}
+
 }  // namespace sw48230

@@ -16,6 +16,13 @@ namespace sw48230 {
 // system's reason for the step that failed.
 std::optional<Failure> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Puts the complete file `from` in the place of `to`, in the same folder,
+// replacing it in one step: a rename, so it needs no free space. A file
+// that another program holds open is waited for as a replace by
+// write_file_atomically is. Reports `to` as not written, with the system's
+// reason; both files are then as they were.
+std::optional<Failure> move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Creates the file at `path` for writing bytes, and fails (errno EEXIST)
 // rather than open a file that is already there.
 std::FILE* create_new_file(const std::filesystem::path& path);

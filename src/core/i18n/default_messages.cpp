@@ -712,7 +712,22 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 684 */ "Only the first %1 of %2 series are plotted; select fewer rows to see the others.",
     /* 685 */ "Time",
     /* 686 */ "Value",
-    /* 687 */ "%1 is not as the program builds images; problems found: %2 (sw48230-cli dump lists them).",
+    /* 687 */
+    "Warning! The update program has ended, but its exit status could not be read: it is not known whether it wrote "
+    "the device.",
+    /* 688 */
+    "The hand-over of %1 to %2 has no known outcome: the device may hold the image it was given or an earlier one. "
+    "Changes against the image it was given:",
+    /* 689 */
+    "The updater was not started: this hand-over could not be recorded for the next review:",
+    /* 690 */
+    "The updater was not started: the image changed after the review. Update again to review it as it is now:",
+    /* 691 */
+    "The image changed while the updater ran, so what the device received is not known; the next review says so:",
+    /* 692 */
+    "The updater did not hand the image over, but the record of the hand-over before could not be put back, so the "
+    "next review takes this one as of unknown outcome:",
+    /* 693 */ "%1 is not as the program builds images; problems found: %2 (sw48230-cli dump lists them).",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

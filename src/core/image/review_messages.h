@@ -50,6 +50,6 @@ inline constexpr int Msg_History_Empty = 658;
 inline constexpr int Msg_History_Not_Compared = 659;
 inline constexpr int Msg_History_Not_Restored = 660;
 // An image compared that the decoder finds problems in: its name, how many.
-inline constexpr int Msg_Review_Image_Problems = 687;
+inline constexpr int Msg_Review_Image_Problems = 693;
 
 }  // namespace sw48230

@@ -3,6 +3,7 @@
 #include "core/common/paths.h"
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
+#include "core/update/update_messages.h"
 
 namespace sw48230 {
 
@@ -17,6 +18,8 @@ std::optional<RunReport> Updater_Report(const ProgramRun& run, const std::filesy
       return RunReport{true, Heading_Text(messages, Msg_Updater_Not_Started, program, run.reason)};
     case ProgramEnd::Still_Running:
       return RunReport{false, Heading_Text(messages, Msg_Updater_Still_Running, program, {})};
+    case ProgramEnd::Status_Lost:
+      return RunReport{false, Heading_Text(messages, Msg_Updater_Status_Lost, program, run.reason)};
     case ProgramEnd::Abandoned:
       break;
   }

@@ -14,6 +14,7 @@ enum class ProgramEnd {
   Not_Started,    // it could not be started; reason holds the system's words
   Still_Running,  // the time limit passed; the program was left running
   Abandoned,      // the configurator is shutting down and stopped waiting
+  Status_Lost,    // it ended, but how cannot be read; reason holds the system's words
 };
 
 struct ProgramRun {
@@ -25,8 +26,9 @@ struct ProgramRun {
 };
 
 // What the user is told about a run: an error when the program could not be
-// started, a warning when it failed or overran. A clean end, and a wait
-// given up because the configurator is ending, say nothing.
+// started, a warning when it failed, overran or ended in a way that cannot
+// be read. A clean end, and a wait given up because the configurator is
+// ending, say nothing.
 struct RunReport {
   bool error = false;
   std::string text;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The texts of the Ethernet and the serial update screens.
+// The texts of the Ethernet and the serial update screens, and of handing
+// an image over to an updater.
 
 namespace sw48230 {
 
@@ -51,5 +52,16 @@ inline constexpr int Msg_Boot_Ser_Read_Firmware_Hint = 463;
 inline constexpr int Msg_Boot_Ser_Configuration_Hint = 464;
 inline constexpr int Msg_Boot_Ser_Read_Configuration_Hint = 465;
 inline constexpr int Msg_Boot_Ser_Update_Hint = 466;
+
+// An updater that ended without a readable exit status; the path follows.
+inline constexpr int Msg_Updater_Status_Lost = 687;
+// Heads the review against a hand-over whose updater gave no known outcome:
+// %1 its time, %2 the updater.
+inline constexpr int Msg_Review_Outcome_Unknown = 688;
+// Each heads a path and, where there is one, the system's reason.
+inline constexpr int Msg_Handover_Not_Recorded = 689;
+inline constexpr int Msg_Image_Changed_After_Review = 690;
+inline constexpr int Msg_Image_Changed_During_Run = 691;
+inline constexpr int Msg_Handover_Not_Withdrawn = 692;
 
 }  // namespace sw48230

@@ -19,6 +19,7 @@
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/texts.h"
+#include "platform/child_signal.h"
 #include "platform/event_loop_clock.h"
 #include "platform/http_getter.h"
 #include "platform/icmp_echo.h"
@@ -81,6 +82,9 @@ void report_language_refresh(const sw48230::LanguageRefresh& refresh) {
 
 int main(int argc, char* argv[]) {
   using namespace sw48230;
+  // Before anything can start a program: an updater's exit status decides
+  // whether its image counts as handed over.
+  Restore_Child_Signal();
   if (only_prints(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(SW_Code));

@@ -2,6 +2,7 @@
 
 #include "core/common/clock.h"
 #include "core/common/paths.h"
+#include "core/update/handover_run.h"
 #include "core/update/program_run.h"
 #include "gui/ui/context.h"
 #include "gui/ui/message_boxes.h"
@@ -24,20 +25,27 @@ std::optional<Handover> Review_Handover(const Context& context, QWidget* parent,
 void Run_Updater(const Context& context, QWidget* parent, const std::filesystem::path& program,
                  const QString& parameter, const std::filesystem::path& project_dir,
                  const std::optional<Handover>& handover) {
+  std::optional<PendingHandover> pending;
+  if (handover) {
+    Result<PendingHandover> begun =
+        Begin_Handover(project_dir, *handover, context.services.clock.wall_time(), path_to_utf8(program.filename()));
+    if (!begun) {
+      context.services.boxes.error(parent, failure_text(context.messages, begun.failure()));
+      return;
+    }
+    pending = std::move(*begun);
+  }
   const ProgramRun run = context.services.programs.Start_Program(to_qstring(path_to_utf8(program)), parameter, false);
-  const std::optional<RunReport> report = Updater_Report(run, program, context.messages);
-  if (report) {
+  if (const std::optional<RunReport> report = Updater_Report(run, program, context.messages)) {
     if (report->error) {
       context.services.boxes.error(parent, to_qstring(report->text));
     } else {
       context.services.boxes.warning(parent, to_qstring(report->text));
     }
   }
-  if (!handover || run.end != ProgramEnd::Ended || run.exit_code != 0) return;
-  const HandedOver kept{handover->kind, context.services.clock.wall_time(), path_to_utf8(program.filename()),
-                        handover->bytes};
-  if (const auto failed = Keep_Handed_Over(project_dir, kept)) {
-    context.services.boxes.warning(parent, failure_text(context.messages, *failed));
+  if (!pending) return;
+  if (const std::optional<Failure> said = Finish_Handover(*pending, run)) {
+    context.services.boxes.warning(parent, failure_text(context.messages, *said));
   }
 }
 

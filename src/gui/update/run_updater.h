@@ -21,9 +21,14 @@ std::optional<Handover> Review_Handover(const Context& context, QWidget* parent,
                                         const std::filesystem::path& project_dir, ImageKind kind);
 
 // Starts an updater through the screen's services, waits for it, and then
-// tells the user when it could not start, failed or is still running. When
-// it was given `handover` and ended with exit code 0, that image becomes the
-// project's last handed over.
+// tells the user when it could not start, failed, is still running or ended
+// in a way that cannot be read. Given `handover`, it first records the
+// hand-over with no known outcome, and starts nothing when the bin folder no
+// longer holds the reviewed image or the record cannot be written (said in
+// an error box); afterwards the record says handed over when the updater
+// ended with exit code 0 and the image is still the reviewed one, goes back
+// to the one before when the updater failed, and stays unknown otherwise
+// (handover_run.h).
 void Run_Updater(const Context& context, QWidget* parent, const std::filesystem::path& program,
                  const QString& parameter, const std::filesystem::path& project_dir,
                  const std::optional<Handover>& handover);
