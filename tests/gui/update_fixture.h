@@ -18,6 +18,7 @@
 #include "platform/program_starter.h"
 #include "screen_test.h"
 #include "support/sample_images.h"
+#include "support/wall_clock.h"
 
 namespace sw48230::test {
 
@@ -90,20 +91,7 @@ inline bool shown(QDialog* dialog, const char* name) { return find(dialog, name)
 
 // A clock at the time of day the test sets, so that what is stamped with it
 // can be checked; its waits pass at once.
-class TimeOfDayClock final : public Clock {
- public:
-  std::chrono::milliseconds now() const override { return now_; }
-  bool pause(std::chrono::milliseconds duration) override {
-    now_ += duration;
-    return true;
-  }
-  WallTime wall_time() const override { return time; }
-
-  WallTime time;
-
- private:
-  std::chrono::milliseconds now_{0};
-};
+using TimeOfDayClock = WallClock;
 
 // 09:00 UTC on 14 March 2026 and the days after it.
 inline WallTime day_at_nine(int day) {

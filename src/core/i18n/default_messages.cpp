@@ -712,6 +712,14 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 684 */ "Only the first %1 of %2 series are plotted; select fewer rows to see the others.",
     /* 685 */ "Time",
     /* 686 */ "Value",
+    /* 687 */ "Another program is saving this project, so nothing was saved; try again once it has finished:",
+    /* 688 */ "The project could not be locked for saving, so nothing was saved:",
+    /* 689 */ "Left out of the list, as they are not versions the program kept:",
+    /* 690 */ "a symbolic link, which is never followed",
+    /* 691 */ "a folder",
+    /* 692 */ "not a regular file",
+    /* 693 */ "not named as a kept version",
+    /* 694 */ "The version was not restored, as it does not read as %1:",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

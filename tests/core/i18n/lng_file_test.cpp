@@ -34,6 +34,8 @@ Outcome parse_one_line(const std::string& line_utf8, int message_count = Default
 Outcome entry(int index, std::string text) { return {Outcome::Entry, index, std::move(text)}; }
 Outcome ignored(std::string reason) { return {Outcome::Ignored, 0, std::move(reason)}; }
 const Outcome not_str{Outcome::NotStr, 0, ""};
+// The range of indexes the program has texts for, as a refusal names it.
+const std::string In_Range = " 0.." + std::to_string(Default_Message_Count - 1);
 
 TEST(LngFile, LineGrammar) {
   const std::string P(Pilcrow);
@@ -72,9 +74,10 @@ TEST(LngFile, LineGrammar) {
       {"STRabc = x", ignored("index field \"abc\" is not a number")},
       {"STR5 5 = x", ignored("index field \"5 5\" is not a number")},
       {"STR99999999999 = x", ignored("index field \"99999999999\" is not a number")},
-      {"STR687 = X", ignored("index 687 is out of range 0..686")},
-      {"STR-1 = X", ignored("index -1 is out of range 0..686")},
-      {"STR$FFFFFFFF = X", ignored("index -1 is out of range 0..686")},
+      {"STR" + std::to_string(Default_Message_Count) + " = X",
+       ignored("index " + std::to_string(Default_Message_Count) + " is out of range" + In_Range)},
+      {"STR-1 = X", ignored("index -1 is out of range" + In_Range)},
+      {"STR$FFFFFFFF = X", ignored("index -1 is out of range" + In_Range)},
 
       {"STR5 Text", ignored("no \"=\"")},
       {"STR", ignored("no \"=\"")},
@@ -172,7 +175,7 @@ TEST(LngFile, IgnoredLinesCarryTheirLineNumbers) {
   EXPECT_EQ(content.ignored[1].line, 5);
   EXPECT_EQ(content.ignored[1].reason, "text is empty");
   EXPECT_EQ(content.ignored[2].line, 7);
-  EXPECT_EQ(content.ignored[2].reason, "index 700 is out of range 0..686");
+  EXPECT_EQ(content.ignored[2].reason, "index 700 is out of range" + In_Range);
   ASSERT_EQ(content.entries.size(), 2u);
   EXPECT_EQ(content.entries[0].line, 4);
   EXPECT_EQ(content.entries[1].line, 6);
