@@ -10,6 +10,7 @@
 
 #include "cli/run_cli.h"
 #include "core/common/xml_file.h"
+#include "core/project/project_lock.h"
 #include "core/commsettings/comm_settings.h"
 #include "support/concurrent_saves.h"
 #include "support/table_rows.h"
@@ -294,6 +295,36 @@ TEST_F(HistoryCliTest, AnImportTheHistoryStopsSaysSo) {
             0u)
       << imported.err;
   EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+}
+
+// Another program saving the project keeps its lock (here the test):
+// import and restore wait for it, then give up and say so, the project
+// unchanged; once the lock is free the same import works.
+TEST_F(HistoryCliTest, AnImportOrRestoreWhileAnotherProgramSavesSaysSo) {
+  const fs::path dir = project("p", Before_Rows);
+  const std::string kept = import_once(dir);
+  const std::string current = test::read_file(dir / "var.xml");
+  const std::string csv = (temp_ / "two.csv").string();
+  test::write_file(csv, Csv_Header + csv_row(300, 7));
+  const std::string busy = "sw48230-cli: Another program is saving this project, so nothing was saved; try again "
+                           "once it has finished: " +
+                           dir.string() + "\n";
+  {
+    const Result<ProjectLock> held = Lock_Project(dir);
+    ASSERT_TRUE(held);
+    for (const auto& args : {std::vector<std::string>{"import", dir.string(), "--table", "read", csv},
+                             std::vector<std::string>{"restore", dir.string(), kept}}) {
+      SCOPED_TRACE(args[0]);
+      const test::CliRun refused = run(args);
+      EXPECT_EQ(refused.exit_code, 1);
+      EXPECT_EQ(refused.out, "");
+      EXPECT_EQ(refused.err, busy);
+      EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+      EXPECT_EQ(lines_of(run({"history", dir.string()}).out).size(), 1u);
+    }
+  }
+  EXPECT_EQ(run({"import", dir.string(), "--table", "read", csv}).exit_code, 0);
+  EXPECT_NE(test::read_file(dir / "var.xml"), current);
 }
 
 #ifndef _WIN32
