@@ -12,6 +12,7 @@
 #include "core/image/image_diff.h"
 #include "core/image/image_sources.h"
 #include "core/image/review_messages.h"
+#include "core/project/history_messages.h"
 #include "core/project/history_summary.h"
 #include "core/project/project.h"
 #include "core/project/project_history.h"
@@ -71,14 +72,24 @@ CommandExit run_history(const std::vector<std::string>& args, std::ostream& out,
   if (!dir) return dir.failure();
   if (!*dir) return Exit_Usage;
 
-  const std::vector<HistoryVersion> versions = List_History(**dir, file);
-  if (versions.empty()) {
+  const HistoryListing listing = Read_History(**dir, file);
+  if (listing.versions.empty()) {
     out << English_Messages().text(Msg_History_Empty) << '\n';
-    return finish_output(out, err, Exit_Success);
+  } else {
+    const std::vector<VersionSummary> summaries =
+        Summarise_History(Load_Project(**dir), listing.versions, English_Messages());
+    for (const VersionSummary& s : summaries) {
+      out << s.version.id << "  " << Local_Time_Text(s.version.time) << "  " << s.version.file << "  " << s.brief
+          << '\n';
+    }
   }
-  const std::vector<VersionSummary> summaries = Summarise_History(Load_Project(**dir), versions, English_Messages());
-  for (const VersionSummary& s : summaries) {
-    out << s.version.id << "  " << Local_Time_Text(s.version.time) << "  " << s.version.file << "  " << s.brief << '\n';
+  // After the versions, apart from them: a script reading the versions
+  // reads only versions.
+  if (!listing.skipped.empty()) {
+    err << English_Messages().text(Msg_History_Left_Out) << '\n';
+    for (const SkippedEntry& entry : listing.skipped) {
+      err << "  " << Located_Text(entry.name, English_Messages().text(History_Skip_Message(entry.why))) << '\n';
+    }
   }
   return finish_output(out, err, Exit_Success);
 }
@@ -90,10 +101,14 @@ CommandExit run_restore(const std::vector<std::string>& args, std::ostream& out,
   if (!dir) return dir.failure();
   if (!*dir) return Exit_Usage;
 
-  const std::vector<HistoryVersion> versions = List_History(**dir);
-  const auto version =
-      std::find_if(versions.begin(), versions.end(), [&](const HistoryVersion& v) { return v.id == args[1]; });
-  if (version == versions.end()) {
+  // An entry left out of the versions is refused by the restore itself,
+  // which says why.
+  const HistoryListing listing = Read_History(**dir);
+  const auto version = std::find_if(listing.versions.begin(), listing.versions.end(),
+                                    [&](const HistoryVersion& v) { return v.id == args[1]; });
+  const bool left_out = std::any_of(listing.skipped.begin(), listing.skipped.end(),
+                                    [&](const SkippedEntry& entry) { return entry.name == args[1]; });
+  if (version == listing.versions.end() && !left_out) {
     err << "sw48230-cli: " << args[0] << " keeps no version \"" << args[1] << "\"; sw48230-cli history lists them\n";
     return Exit_Usage;
   }
@@ -101,7 +116,9 @@ CommandExit run_restore(const std::vector<std::string>& args, std::ostream& out,
     err << "sw48230-cli: " << Failure_Message(English_Messages(), *failed) << '\n';
     return Exit_Failure;
   }
-  out << version->file << " restored from " << version->id << '\n';
+  // An entry left out when listed had become a version by the restore.
+  if (version != listing.versions.end()) out << version->file << ' ';
+  out << "restored from " << args[1] << '\n';
   return finish_output(out, err, Exit_Success);
 }
 

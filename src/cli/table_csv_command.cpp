@@ -13,6 +13,7 @@
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
 #include "core/image/review_messages.h"
+#include "core/project/history_messages.h"
 #include "core/project/project.h"
 #include "core/tables/request_csv.h"
 #include "core/tables/request_file.h"
@@ -110,8 +111,9 @@ CommandExit run_import(const std::vector<std::string>& args, std::ostream& out, 
     return Exit_Failure;
   }
   if (const auto failure = Save_Table(arguments->project, kind, imported.table, std::chrono::system_clock::now())) {
-    if (failure->text == Msg_History_Not_Kept) {
-      // The table file itself was never tried: the history says why.
+    if (failure->text == Msg_History_Not_Kept || failure->text == Msg_Project_Busy ||
+        failure->text == Msg_Project_Not_Locked) {
+      // The table file itself was never tried: the history or the lock says why.
       err << "sw48230-cli: " << Failure_Message(English_Messages(), *failure) << '\n';
     } else {
       err << "sw48230-cli: " << kind.file_name << ": cannot be written: " << failure->reason << '\n';

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -8,12 +9,15 @@
 #include <vector>
 
 #include "cli/run_cli.h"
+#include "core/common/xml_file.h"
+#include "core/project/project_lock.h"
 #include "core/commsettings/comm_settings.h"
+#include "support/concurrent_saves.h"
 #include "support/table_rows.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
-#include <unistd.h>
+#include "support/unwritable_folder.h"
 #endif
 
 namespace sw48230 {
@@ -261,7 +265,7 @@ TEST_F(HistoryCliTest, ImportHistoryAndRestore) {
   std::vector<std::string> lines = lines_of(listed.out);
   ASSERT_EQ(lines.size(), 1u) << listed.out;
   const HistoryLine version = history_line(lines[0]);
-  EXPECT_TRUE(std::regex_match(version.id, std::regex(R"(\d{8}T\d{6}\.\d{3}Z_var\.xml)"))) << version.id;
+  EXPECT_TRUE(std::regex_match(version.id, std::regex(R"(\d{6}_\d{8}T\d{6}\.\d{3}Z_var\.xml)"))) << version.id;
   EXPECT_TRUE(std::regex_match(version.time, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << version.time;
   EXPECT_EQ(version.file, "var.xml");
   EXPECT_EQ(version.brief, "1 added, 0 removed, 0 changed, 0 moved");
@@ -341,41 +345,226 @@ TEST_F(HistoryCliTest, AnImportTheHistoryStopsSaysSo) {
   EXPECT_EQ(test::read_file(dir / "var.xml"), current);
 }
 
+// Another program saving the project keeps its lock (here the test):
+// import and restore wait for it, then give up and say so, the project
+// unchanged; once the lock is free the same import works.
+TEST_F(HistoryCliTest, AnImportOrRestoreWhileAnotherProgramSavesSaysSo) {
+  const fs::path dir = project("p", Before_Rows);
+  const std::string kept = import_once(dir);
+  const std::string current = test::read_file(dir / "var.xml");
+  const std::string csv = (temp_ / "two.csv").string();
+  test::write_file(csv, Csv_Header + csv_row(300, 7));
+  const std::string busy = "sw48230-cli: Another program is saving this project, so nothing was saved; try again "
+                           "once it has finished: " +
+                           dir.string() + "\n";
+  {
+    const Result<ProjectLock> held = Lock_Project(dir);
+    ASSERT_TRUE(held);
+    for (const auto& args : {std::vector<std::string>{"import", dir.string(), "--table", "read", csv},
+                             std::vector<std::string>{"restore", dir.string(), kept}}) {
+      SCOPED_TRACE(args[0]);
+      const test::CliRun refused = run(args);
+      EXPECT_EQ(refused.exit_code, 1);
+      EXPECT_EQ(refused.out, "");
+      EXPECT_EQ(refused.err, busy);
+      EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+      EXPECT_EQ(lines_of(run({"history", dir.string()}).out).size(), 1u);
+    }
+  }
+  EXPECT_EQ(run({"import", dir.string(), "--table", "read", csv}).exit_code, 0);
+  EXPECT_NE(test::read_file(dir / "var.xml"), current);
+}
+
 #ifndef _WIN32
 // A version that cannot be kept stops both the import and the restore: the
 // project stays as it was.
 TEST_F(HistoryCliTest, AHistoryThatCannotBeWrittenChangesNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+  for (const auto fault : {test::UnwritableFolder::Fault::Read_Only, test::UnwritableFolder::Fault::Full}) {
+    SCOPED_TRACE(fault == test::UnwritableFolder::Fault::Full ? "full" : "read-only");
+    const fs::path dir = project(fault == test::UnwritableFolder::Fault::Full ? "full" : "read-only", Before_Rows);
+    const std::string kept = import_once(dir);
+    const std::string current = test::read_file(dir / "var.xml");
+    const std::string csv = (temp_ / "one.csv").string();
+    const test::UnwritableFolder unwritable(dir / "history", fault);
+    if (!unwritable.error().empty()) GTEST_SKIP() << unwritable.error();
+
+    const test::CliRun restored = run({"restore", dir.string(), kept});
+    EXPECT_EQ(restored.exit_code, 1);
+    EXPECT_EQ(restored.err.rfind("sw48230-cli: The previous version could not be kept in the project's history, so "
+                                 "nothing was saved:",
+                                 0),
+              0u)
+        << restored.err;
+    EXPECT_EQ(restored.out, "");
+    EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+
+    test::write_file(csv, Csv_Header + csv_row(300, 7));
+    const test::CliRun imported = run({"import", dir.string(), "--table", "read", csv});
+    EXPECT_EQ(imported.exit_code, 1);
+    EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+  }
+}
+#endif
+
+// The clock set back after versions were stamped later than now (it was
+// ahead, or the versions come from another PC): each import keeps what it
+// replaced as the newest version, stamped as it was saved.
+TEST_F(HistoryCliTest, ImportsAfterTheClockWasSetBackKeepWhatTheyReplaced) {
+  const fs::path dir = project("p", Before_Rows);
+  fs::create_directory(dir / "history");
+  for (int i = 0; i < 50; ++i) {
+    const std::string stamp = "20991211T1430" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".000Z";
+    test::write_file(dir / "history" / (stamp + "_var.xml"), "<R/>");
+  }
+  std::vector<std::string> replaced;
+  for (int address = 20; address < 22; ++address) {
+    replaced.push_back(test::read_file(dir / "var.xml"));
+    const std::string csv = (temp_ / "one.csv").string();
+    test::write_file(csv, Csv_Header + csv_row(256, address));
+    const test::CliRun imported = run({"import", dir.string(), "--table", "read", csv});
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+  }
+  const test::CliRun listed = run({"history", dir.string()});
+  EXPECT_EQ(listed.err, "");
+  const std::vector<std::string> lines = lines_of(listed.out);
+  ASSERT_EQ(lines.size(), 50u);
+  for (std::size_t k = 0; k < replaced.size(); ++k) {
+    const HistoryLine line = history_line(lines[48 + k]);
+    EXPECT_EQ(line.id.substr(0, 7), "00000" + std::to_string(k + 1) + "_") << line.id;
+    EXPECT_NE(line.id.substr(7, 4), "2099");
+    EXPECT_EQ(test::read_file(dir / "history" / line.id), replaced[k]);
+  }
+  // The oldest two of the versions from the future went.
+  EXPECT_EQ(history_line(lines[0]).id, "20991211T143002.000Z_var.xml");
+}
+
+// Two import loops on one project at once, as two scripts or a script and
+// a screen: every table an import replaced is in exactly one version.
+TEST_F(HistoryCliTest, TwoImportLoopsAtOnceKeepEveryReplacedTable) {
+  const fs::path dir = project("p", Before_Rows);
+  constexpr int Imports_Each = 12;
+  std::vector<std::string> csvs[2];
+  for (int loop = 0; loop < 2; ++loop) {
+    for (int i = 0; i < Imports_Each; ++i) {
+      const int address = 100 + loop * Imports_Each + i;
+      const std::string csv = (temp_ / ("import-" + std::to_string(address) + ".csv")).string();
+      test::write_file(csv, Csv_Header + csv_row(256, address));
+      csvs[loop].push_back(csv);
+    }
+  }
+  // Every table var.xml held: the first, and each import's as the tool
+  // writes it, found by importing alone into a project of the same settings.
+  std::vector<std::string> tables{test::read_file(dir / "var.xml")};
+  const fs::path alone = project("alone", {});
+  for (const auto& loop_csvs : csvs) {
+    for (const std::string& csv : loop_csvs) {
+      ASSERT_EQ(run({"import", alone.string(), "--table", "read", csv}).exit_code, 0);
+      tables.push_back(test::read_file(alone / "var.xml"));
+    }
+  }
+  std::vector<int> failed_imports(2, 0);
+  std::vector<std::function<void()>> loops;
+  for (int loop = 0; loop < 2; ++loop) {
+    loops.emplace_back([&, loop] {
+      for (const std::string& csv : csvs[loop]) {
+        if (run({"import", dir.string(), "--table", "read", csv}).exit_code != 0) ++failed_imports[loop];
+      }
+    });
+  }
+  test::run_together(loops);
+  EXPECT_EQ(failed_imports, (std::vector<int>{0, 0}));
+
+  const std::string current = test::read_file(dir / "var.xml");
+  std::vector<std::string> replaced;
+  for (const std::string& table : tables) {
+    if (table != current) replaced.push_back(table);
+  }
+  ASSERT_EQ(replaced.size(), static_cast<std::size_t>(2 * Imports_Each));
+  const test::KeptTally tally = test::tally_kept(dir / "history", replaced);
+  EXPECT_TRUE(tally.each_once(replaced.size()))
+      << tally.lost.size() << " lost, " << tally.doubled.size() << " kept twice, " << tally.files << " versions";
+}
+
+// A version that is there but that var.xml's reader refuses is listed, as
+// it cannot be compared, but not restored: check would refuse the project.
+TEST_F(HistoryCliTest, RestoreRefusesAVersionTheProjectCannotRead) {
+  const fs::path dir = project("p", Before_Rows);
+  const std::string current = test::read_file(dir / "var.xml");
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"empty", ""},
+      {"truncated", "<R><row Enable=\"Y\" COB="},
+      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
+  };
+  fs::create_directory(dir / "history");
+  int second = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Named as before versions were numbered, which is read all the same.
+    const std::string id = "20261211T14300" + std::to_string(second++) + ".000Z_var.xml";
+    const fs::path version = dir / "history" / id;
+    test::write_file(version, c.content);
+    const test::CliRun listed = run({"history", dir.string()});
+    EXPECT_NE(listed.out.find(id + "  "), std::string::npos) << listed.out;
+
+    const test::CliRun restored = run({"restore", dir.string(), id});
+    EXPECT_EQ(restored.exit_code, 1);
+    EXPECT_EQ(restored.out, "");
+    // The reason var.xml's reader gives.
+    const std::string reason = parse_xml_file_bytes(c.content, "var.xml").failure().reason;
+    EXPECT_EQ(restored.err, "sw48230-cli: The version was not restored, as it does not read as var.xml: " +
+                                version.string() + ": " + reason + "\n");
+    EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+    EXPECT_EQ(run({"check", dir.string()}).exit_code, 0);
+  }
+}
+
+// What is no version is named after the versions, on standard error, and a
+// restore of it says why it is refused; a link is never followed.
+TEST_F(HistoryCliTest, HistoryNamesWhatItLeavesOutAndRestoreRefusesIt) {
   const fs::path dir = project("p", Before_Rows);
   const std::string kept = import_once(dir);
   const std::string current = test::read_file(dir / "var.xml");
-  const std::string csv = (temp_ / "one.csv").string();
-
-  fs::permissions(dir / "history", fs::perms::owner_read | fs::perms::owner_exec);
-  struct Writable {
-    fs::path folder;
-    ~Writable() {
-      std::error_code ignored;
-      fs::permissions(folder, fs::perms::owner_all, ignored);
-    }
-  } writable{dir / "history"};
-
-  const test::CliRun restored = run({"restore", dir.string(), kept});
-  EXPECT_EQ(restored.exit_code, 1);
-  EXPECT_EQ(restored.err.rfind("sw48230-cli: The previous version could not be kept in the project's history, so "
-                               "nothing was saved:",
-                               0),
-            0u)
-      << restored.err;
-  EXPECT_EQ(restored.out, "");
-  EXPECT_EQ(test::read_file(dir / "var.xml"), current);
-
-  test::write_file(csv, Csv_Header + csv_row(300, 7));
-  const test::CliRun imported = run({"import", dir.string(), "--table", "read", csv});
-  EXPECT_EQ(imported.exit_code, 1);
-  EXPECT_EQ(test::read_file(dir / "var.xml"), current);
-}
+  test::write_file(temp_ / "outside.xml", test::read_file(dir / "history" / kept));
+  test::write_file(dir / "history" / "notes.txt", "mine");
+  // Named as versions, one numbered, one as before versions were numbered.
+  fs::create_directory(dir / "history" / "000007_20261211T143000.000Z_var.xml");
+  std::vector<std::string> left_out{"000007_20261211T143000.000Z_var.xml: a folder"};
+#ifndef _WIN32
+  const std::string link = "20261211T143009.000Z_var.xml";
+  fs::create_symlink(temp_ / "outside.xml", dir / "history" / link);
+  left_out.push_back(link + ": a symbolic link, which is never followed");
 #endif
+  left_out.push_back("notes.txt: not named as a kept version");
+
+  const test::CliRun listed = run({"history", dir.string()});
+  EXPECT_EQ(listed.exit_code, 0);
+  ASSERT_EQ(lines_of(listed.out).size(), 1u) << listed.out;
+  EXPECT_EQ(history_line(lines_of(listed.out)[0]).id, kept);
+  std::string expected_err = "Left out of the list, as they are not versions the program kept:\n";
+  for (const std::string& line : left_out) expected_err += "  " + line + "\n";
+  EXPECT_EQ(listed.err, expected_err);
+  // Given a file, only what is named as its versions.
+  const test::CliRun of_var = run({"history", dir.string(), "var.xml"});
+  EXPECT_EQ(of_var.out, listed.out);
+  EXPECT_EQ(of_var.err.find("notes.txt"), std::string::npos) << of_var.err;
+  const test::CliRun of_pargen = run({"history", dir.string(), "ParGen.xml"});
+  EXPECT_EQ(of_pargen.out, "No earlier versions are kept for this project yet.\n");
+  EXPECT_EQ(of_pargen.err, "");
+
+  for (const std::string& line : left_out) {
+    const std::string name = line.substr(0, line.find(": "));
+    SCOPED_TRACE(name);
+    const test::CliRun restored = run({"restore", dir.string(), name});
+    EXPECT_EQ(restored.exit_code, 1);
+    EXPECT_EQ(restored.err, "sw48230-cli: The version could not be restored: " + (dir / "history" / name).string() +
+                                line.substr(line.find(": ")) + "\n");
+    EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+  }
+  EXPECT_EQ(test::read_file(temp_ / "outside.xml"), test::read_file(dir / "history" / kept));
+}
 
 }  // namespace
 }  // namespace sw48230

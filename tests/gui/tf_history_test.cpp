@@ -8,10 +8,19 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "core/common/atomic_file.h"
+#include "core/project/history_messages.h"
 #include "core/project/project.h"
+#include "core/project/project_history.h"
+#include "core/project/project_lock.h"
 #include "core/tables/request_table.h"
 #include "core/tables/table_kind.h"
 #include "screen_test.h"
+#include "support/temp_dir.h"
 #include "update_fixture.h"
 
 using namespace sw48230;
@@ -51,6 +60,10 @@ struct Fixture : test::ProgramFixture {
   // Saves the settings screen at `time` with the address ending in `ip4`.
   void save_settings(WallTime time, const char* ip4) {
     clock.time = time;
+    save_settings(ip4);
+  }
+  // The same at the time the clock shows.
+  void save_settings(const char* ip4) {
     open("Btn_Prm_Gen", "TFParGen", [&](QDialog* dialog) {
       auto* field = find<QLineEdit>(dialog, "E_IP4_Modbus_TCP_Master");
       field->setFocus();
@@ -63,7 +76,7 @@ struct Fixture : test::ProgramFixture {
 
   void open_history(const std::function<void(QDialog*)>& act) { open("Btn_History", "TFHistory", act); }
 
-  test::TimeOfDayClock clock;
+  test::WallClock clock;
 };
 
 // The list as the user reads it: a row per version, its columns joined by "|".
@@ -276,7 +289,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     QTest::addColumn<QString>("named");    // the file the error names
     QTest::newRow("current file is a folder") << QStringLiteral("folder") << QStringLiteral("ParGen.xml");
     QTest::newRow("version removed meanwhile")
-        << QStringLiteral("version") << QStringLiteral("history/20260314T090000.000Z_ParGen.xml");
+        << QStringLiteral("version") << QStringLiteral("history/000001_20260314T090000.000Z_ParGen.xml");
   }
   void aRestoreThatFailsIsShownAndChangesNothing() {
     QFETCH(QString, blocked);
@@ -309,16 +322,23 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
   void withoutVersionsTheListIsEmpty_data() {
     QTest::addColumn<QStringList>("files");    // in the history folder
     QTest::addColumn<QStringList>("folders");  // in the history folder
-    QTest::newRow("no history folder") << QStringList() << QStringList();
-    QTest::newRow("empty history folder") << QStringList() << QStringList{QString()};
+    QTest::addColumn<QStringList>("note");     // the lines under the list's heading
+    QTest::newRow("no history folder") << QStringList() << QStringList() << QStringList();
+    QTest::newRow("empty history folder") << QStringList() << QStringList{QString()} << QStringList();
     QTest::newRow("entries that are no versions")
         << QStringList{"notes.txt", "20260314T090000.000Z_bank.bin", "20261314T090000.000Z_ParGen.xml",
                        "20260314T090000.000Z-ParGen.xml", "ParGen.xml"}
-        << QStringList{"20260314T090000.000Z_var.xml"};
+        << QStringList{"20260314T090000.000Z_var.xml"}
+        << QStringList{"20260314T090000.000Z-ParGen.xml: " + default_text(Msg_History_Skip_Name),
+                       "20260314T090000.000Z_bank.bin: " + default_text(Msg_History_Skip_Name),
+                       "20260314T090000.000Z_var.xml: " + default_text(Msg_History_Skip_Folder),
+                       "20261314T090000.000Z_ParGen.xml: " + default_text(Msg_History_Skip_Name), "ParGen.xml: " + default_text(Msg_History_Skip_Name),
+                       "notes.txt: " + default_text(Msg_History_Skip_Name)};
   }
   void withoutVersionsTheListIsEmpty() {
     QFETCH(QStringList, files);
     QFETCH(QStringList, folders);
+    QFETCH(QStringList, note);
     Fixture f;
     const QString history = QStringLiteral("PROJECTS/Plant1/history/");
     for (const QString& file : files) f.program.write(history + file, pargen_text("99"));
@@ -330,6 +350,9 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
       QCOMPARE(rows(dialog), QStringList());
       QVERIFY(detail(dialog).isEmpty());
       QVERIFY(!find<QPushButton>(dialog, "Btn_Restore")->isEnabled());
+      auto* left_out = find<QLabel>(dialog, "L_Left_Out");
+      QCOMPARE(left_out->isVisible(), !note.isEmpty());
+      if (!note.isEmpty()) QCOMPARE(left_out->text(), (QStringList{default_text(Msg_History_Left_Out)} + note).join(QLatin1Char('\n')));
       QCOMPARE(dialog->focusWidget(), find(dialog, "Btn_Close"));
       // Enter takes the default button.
       QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
@@ -339,24 +362,149 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     QCOMPARE(f.read("ParGen.xml"), pargen_text("10"));
   }
 
-  // A version the image cannot be built from is listed all the same, and
-  // can be restored.
-  void aVersionThatCannotBeComparedIsListedAsSuch() {
+  // A version that ParGen.xml's reader refuses is listed all the same, as
+  // one that cannot be compared, but not restored: the box says what the
+  // reader found.
+  void aVersionThatCannotBeReadIsListedButNotRestored_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("truncated") << QByteArray("<GeneralParameter><Device_Type>1");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  }
+  void aVersionThatCannotBeReadIsListedButNotRestored() {
+    QFETCH(QByteArray, content);
     Fixture f;
-    f.program.write(QStringLiteral("PROJECTS/Plant1/history/20260314T090000.000Z_ParGen.xml"),
-                    "<GeneralParameter><Device_Type>1");
+    const QString version = QStringLiteral("PROJECTS/Plant1/history/20260314T090000.000Z_ParGen.xml");
+    f.program.write(version, content);
     f.open_history([&](QDialog* dialog) {
       const QStringList listed = rows(dialog);
       QCOMPARE(listed.size(), 1);
       const QString prefix = time_text(0) + "|ParGen.xml|" + default_text(659).section(QStringLiteral("%1"), 0, 0);
-      QVERIFY2(listed[0].startsWith(prefix) && listed[0].contains(QStringLiteral("ParGen.xml")), qPrintable(listed[0]));
+      QVERIFY2(listed[0].startsWith(prefix), qPrintable(listed[0]));
       QCOMPARE(detail(dialog), listed[0].section(QLatin1Char('|'), 2));
       f.fakes.boxes.answers = {true};
       click(dialog, "Btn_Restore");
-      QCOMPARE(rows(dialog).size(), 2);
+      QCOMPARE(f.fakes.boxes.errors.size(), 1);
+      const QString& error = f.fakes.boxes.errors[0];
+      const QString heading = default_text(Msg_History_Not_Loadable).arg(QStringLiteral("ParGen.xml")) + " " + f.program.native(version);
+      QVERIFY2(error.startsWith(heading + ": "), qPrintable(error));
+      QCOMPARE(rows(dialog), listed);
     });
-    QCOMPARE(f.read("ParGen.xml"), QByteArray("<GeneralParameter><Device_Type>1"));
+    QCOMPARE(f.read("ParGen.xml"), pargen_text("10"));
+  }
+
+  // A symbolic link, a folder or a file not named as a version are left
+  // out of the list, and named under it with why.
+  void entriesLeftOutAreNamedUnderTheList() {
+    Fixture f;
+    f.save_settings(test::day_at_nine(0), "20");
+    const QString history = QStringLiteral("PROJECTS/Plant1/history/");
+    f.program.write(QStringLiteral("elsewhere.xml"), pargen_text("66"));
+    QStringList note{default_text(Msg_History_Left_Out)};
+#ifndef _WIN32
+    std::filesystem::create_symlink(f.program.fs_path() / "elsewhere.xml",
+                                    f.program.fs_path() / "PROJECTS/Plant1/history/000005_20260315T090000.000Z_ParGen.xml");
+    note.append("000005_20260315T090000.000Z_ParGen.xml: " + default_text(Msg_History_Skip_Link));
+#endif
+    f.program.mkpath(history + "000006_20260315T090000.000Z_ParGen.xml");
+    note.append("000006_20260315T090000.000Z_ParGen.xml: " + default_text(Msg_History_Skip_Folder));
+    f.program.write(history + "000006_20260315T090000.000Z_ParGen.xml.tmp77", pargen_text("77"));
+    note.append("000006_20260315T090000.000Z_ParGen.xml.tmp77: " + default_text(Msg_History_Skip_Name));
+    f.open_history([&](QDialog* dialog) {
+      QCOMPARE(rows(dialog), QStringList{time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"});
+      auto* left_out = find<QLabel>(dialog, "L_Left_Out");
+      QVERIFY(left_out->isVisible());
+      QCOMPARE(left_out->text(), note.join(QLatin1Char('\n')));
+      QVERIFY(find<QLabel>(dialog, "L_Empty")->isHidden());
+    });
     QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // After the clock was set back, below the stamps of the versions before:
+  // each save is still listed newest, at the time it was saved, and what it
+  // replaced is kept.
+  void aSaveAfterTheClockWasSetBackIsListedNewest() {
+    Fixture f;
+    // Fifty versions saved while the clock was a year ahead.
+    f.clock.time = test::day_at_nine(365);
+    const std::filesystem::path pargen = ParGen_Path(f.project_dir());
+    for (int i = 1; i <= static_cast<int>(History_Limit); ++i) {
+      Result<CommSettings> settings = Load_Comm_Settings(Read_ParGen_File(pargen));
+      QVERIFY(settings);
+      settings->Time_Out = std::to_string(1000 + i);
+      QVERIFY(!Save_Settings(f.project_dir(), *settings, f.clock.time + std::chrono::minutes(i)));
+    }
+    const QByteArray replaced = f.read("ParGen.xml");
+    f.clock.set_back(std::chrono::days(365));
+    f.save_settings("20");
+    f.save_settings("30");
+    f.open_history([&](QDialog* dialog) {
+      const QStringList listed = rows(dialog);
+      QCOMPARE(listed.size(), static_cast<int>(History_Limit));
+      QCOMPARE(listed[0], time_text(0) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30");
+      QVERIFY2(listed[1].startsWith(time_text(0) + "|ParGen.xml|"), qPrintable(listed[1]));
+      QVERIFY2(listed[2].startsWith(test::local_time_text(test::day_at_nine(365) + std::chrono::minutes(50)) + "|"),
+               qPrintable(listed[2]));
+    });
+    const std::vector<HistoryVersion> versions = List_History(f.project_dir());
+    QCOMPARE(test::read_file(History_Path(f.project_dir()) / versions[versions.size() - 2].id),
+             replaced.toStdString());
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // Another program saving the project (sw48230-cli import) holds its lock:
+  // OK waits for it, then keeps what that program saved.
+  void aSaveWaitsForAnotherProgramSaving() {
+    Fixture f;
+    const std::filesystem::path dir = f.project_dir();
+    std::promise<void> locked;
+    std::atomic<bool> clicking{false};
+    std::thread other([&] {
+      const auto failure =
+          Save_Keeping_History(dir, ParGen_File_Name, pargen_text("55").toStdString(), test::day_at_nine(1), [&] {
+            locked.set_value();
+            while (!clicking) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Long enough for a save that did not wait to be over.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return write_file_atomically(ParGen_Path(dir), pargen_text("55").toStdString());
+          });
+      if (failure) qWarning("the other program's save failed");
+    });
+    locked.get_future().wait();
+    clicking = true;
+    f.save_settings(test::day_at_nine(2), "20");
+    other.join();
+
+    QCOMPARE(f.read("ParGen.xml"), pargen_text("20"));
+    f.open_history([&](QDialog* dialog) {
+      QCOMPARE(rows(dialog), (QStringList{time_text(2) + "|ParGen.xml|IP address 192.168.0.55 \u2192 192.168.0.20",
+                                          time_text(1) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.55"}));
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // A program that keeps the lock (it hangs while saving): OK gives up
+  // after the wait and says so; the screen stays open with its values.
+  void aSaveGivesUpOnAProgramThatKeepsTheLock() {
+    Fixture f;
+    const Result<ProjectLock> held = Lock_Project(f.project_dir());
+    QVERIFY(held);
+    f.clock.time = test::day_at_nine(1);
+    f.open("Btn_Prm_Gen", "TFParGen", [&](QDialog* dialog) {
+      auto* field = find<QLineEdit>(dialog, "E_IP4_Modbus_TCP_Master");
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, "20");
+      click(dialog, "Btn_OK");
+      QVERIFY(dialog->isVisible());
+      QCOMPARE(f.fakes.boxes.errors.size(), 1);
+      QVERIFY2(f.fakes.boxes.errors[0].contains(default_text(Msg_Project_Busy) + " " + f.program.native("PROJECTS/Plant1")),
+               qPrintable(f.fakes.boxes.errors[0]));
+      QCOMPARE(field->text(), QStringLiteral("20"));
+      click(dialog, "Btn_Cancel");
+    });
+    QCOMPARE(f.read("ParGen.xml"), pargen_text("10"));
+    QVERIFY(List_History(f.project_dir()).empty());
   }
 
   // Tab goes from the list to the detail and the buttons; Down picks an

@@ -18,11 +18,13 @@
 #include "core/image/image_build.h"
 #include "core/project/project.h"
 #include "core/update/program_run.h"
+#include "core/update/update_messages.h"
 #include "gui/app/tf_main.h"
 #include "platform/program_starter.h"
 #include "screen_test.h"
 #include "support/sample_images.h"
 #include "support/small_tmpfs.h"
+#include "support/wall_clock.h"
 
 namespace sw48230::test {
 
@@ -95,20 +97,7 @@ inline bool shown(QDialog* dialog, const char* name) { return find(dialog, name)
 
 // A clock at the time of day the test sets, so that what is stamped with it
 // can be checked; its waits pass at once.
-class TimeOfDayClock final : public Clock {
- public:
-  std::chrono::milliseconds now() const override { return now_; }
-  bool pause(std::chrono::milliseconds duration) override {
-    now_ += duration;
-    return true;
-  }
-  WallTime wall_time() const override { return time; }
-
-  WallTime time;
-
- private:
-  std::chrono::milliseconds now_{0};
-};
+using TimeOfDayClock = WallClock;
 
 // 09:00 UTC on 14 March 2026 and the days after it.
 inline WallTime day_at_nine(int day) {
@@ -192,7 +181,7 @@ struct HandoverFixture : UpdateFixture {
   QString against(WallTime time) const { return default_text(640).arg(local_time_text(time), screen.updater); }
   // The first line of a review against the image given to the updater at
   // `time` that never said how it ended.
-  QString against_unknown(WallTime time) const { return default_text(688).arg(local_time_text(time), screen.updater); }
+  QString against_unknown(WallTime time) const { return default_text(Msg_Review_Outcome_Unknown).arg(local_time_text(time), screen.updater); }
 
   // Writes ParGen.xml whole for the screen's hardware, with `time_out`, so
   // that the project builds.
@@ -327,8 +316,8 @@ inline void handover_outcomes_data() {
       {"not started", ProgramEnd::Not_Started, 0, false, "error", default_text(492), "earlier"},
       {"still running", ProgramEnd::Still_Running, 0, false, "warning", default_text(494), "unknown"},
       {"abandoned", ProgramEnd::Abandoned, 0, false, "", {}, "unknown"},
-      {"exit status lost", ProgramEnd::Status_Lost, 0, false, "warning", default_text(687), "unknown"},
-      {"ends with code 0, image changed meanwhile", ProgramEnd::Ended, 0, true, "warning", default_text(691),
+      {"exit status lost", ProgramEnd::Status_Lost, 0, false, "warning", default_text(Msg_Updater_Status_Lost), "unknown"},
+      {"ends with code 0, image changed meanwhile", ProgramEnd::Ended, 0, true, "warning", default_text(Msg_Image_Changed_During_Run),
        "unknown"},
       {"exits with code 1, image changed meanwhile", ProgramEnd::Ended, 1, true, "warning", default_text(493) + " 1",
        "earlier"},
@@ -441,7 +430,7 @@ inline void check_unrecorded_handover(HandoverFixture& f) {
   QCOMPARE(f.fakes.programs.calls.size(), calls);
   QCOMPARE(f.fakes.boxes.errors.size(), 1);
   const QString& error = f.fakes.boxes.errors[0];
-  const QString heading = default_text(689) + QLatin1Char(' ') + f.native(QStringLiteral("PROJECTS/Plant1/") + path);
+  const QString heading = default_text(Msg_Handover_Not_Recorded) + QLatin1Char(' ') + f.native(QStringLiteral("PROJECTS/Plant1/") + path);
   QVERIFY2(error.startsWith(heading + QStringLiteral(": ")), qPrintable(error));
   QVERIFY(f.fakes.boxes.warnings.isEmpty());
   QCOMPARE(f.handed_over_files(), before);
@@ -498,7 +487,7 @@ inline void check_image_changed_after_review(HandoverFixture& f) {
   }
   QCOMPARE(f.fakes.boxes.errors.size(), 1);
   const QString& error = f.fakes.boxes.errors[0];
-  const QString heading = default_text(690) + QLatin1Char(' ') + f.native(f.image_path());
+  const QString heading = default_text(Msg_Image_Changed_After_Review) + QLatin1Char(' ') + f.native(f.image_path());
   QVERIFY2(reason ? error.startsWith(heading + QStringLiteral(": ")) : error == heading, qPrintable(error));
   QCOMPARE(f.handed_over_files(), before);
 }

@@ -22,6 +22,11 @@ namespace {
 
 std::error_code last_error() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
+void remove_quietly(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (!path.empty()) std::filesystem::remove(path, ignored);
+}
+
 // Opens a temporary file of a fresh name beside the target; the exclusive
 // creation fails instead of reusing a file that another writer has just
 // created.
@@ -67,6 +72,18 @@ std::error_code replace_file(const std::filesystem::path& temporary, const std::
   }
 }
 
+// The temporary file takes the new name only if nothing has it.
+Result<NewFile> place_new_file(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return NewFile::Written;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return NewFile::Name_Taken;
+  // A folder of that name refuses the move as access denied.
+  if (code == ERROR_ACCESS_DENIED && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return NewFile::Name_Taken;
+  }
+  return File_Not_Written(target, std::error_code(static_cast<int>(code), std::system_category()));
+}
+
 #else
 
 // The new file gets the permissions of the file it replaces, so that a file
@@ -94,6 +111,33 @@ std::error_code replace_file(const std::filesystem::path& temporary, const std::
   return error;
 }
 
+// A hard link fails, as the rename without replacing does, when the name is
+// taken; it stands in on the file systems and systems that lack the rename.
+Result<NewFile> link_new_file(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  if (::link(temporary.c_str(), target.c_str()) != 0) {
+    if (errno == EEXIST) return NewFile::Name_Taken;
+    return File_Not_Written(target, last_error());
+  }
+  ::unlink(temporary.c_str());
+  return NewFile::Written;
+}
+
+// The temporary file takes the new name only if nothing has it.
+Result<NewFile> place_new_file(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  Result<NewFile> placed = NewFile::Written;
+#ifdef __linux__
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return NewFile::Name_Taken;
+    if (errno != EINVAL && errno != ENOSYS) return File_Not_Written(target, last_error());
+    placed = link_new_file(temporary, target);
+  }
+#else
+  placed = link_new_file(temporary, target);
+#endif
+  if (placed && *placed == NewFile::Written) sync_folder(target.parent_path());
+  return placed;
+}
+
 #endif
 
 }  // namespace
@@ -118,11 +162,18 @@ std::FILE* create_new_file(const std::filesystem::path& path) {
 
 namespace {
 
-std::error_code write_through_temporary(const std::filesystem::path& path, std::string_view bytes) {
+// Writes `bytes` to a new temporary file beside `path` and flushes it to
+// disk. When that fails the file is removed again and `temporary` is left
+// empty: a name that could not be created may be another writer's.
+std::error_code write_temporary(const std::filesystem::path& path, std::string_view bytes,
+                                std::filesystem::path& temporary) {
   errno = 0;
-  std::filesystem::path temporary;
   std::FILE* file = open_temporary(path, temporary);
-  if (file == nullptr) return last_error();
+  if (file == nullptr) {
+    const std::error_code error = last_error();
+    temporary.clear();
+    return error;
+  }
 
   // An empty view may have no data pointer at all, which fwrite must not get.
   bool written =
@@ -132,11 +183,9 @@ std::error_code write_through_temporary(const std::filesystem::path& path, std::
 #endif
   std::error_code error = written ? std::error_code{} : last_error();
   if (std::fclose(file) != 0 && !error) error = last_error();
-
-  if (!error) error = replace_file(temporary, path);
   if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    remove_quietly(temporary);
+    temporary.clear();
   }
   return error;
 }
@@ -144,8 +193,20 @@ std::error_code write_through_temporary(const std::filesystem::path& path, std::
 }  // namespace
 
 std::optional<Failure> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  if (const std::error_code error = write_through_temporary(path, bytes)) return File_Not_Written(path, error);
-  return std::nullopt;
+  std::filesystem::path temporary;
+  std::error_code error = write_temporary(path, bytes, temporary);
+  if (!error) error = replace_file(temporary, path);
+  if (!error) return std::nullopt;
+  remove_quietly(temporary);
+  return File_Not_Written(path, error);
+}
+
+Result<NewFile> write_new_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temporary;
+  if (const std::error_code error = write_temporary(path, bytes, temporary)) return File_Not_Written(path, error);
+  const Result<NewFile> placed = place_new_file(temporary, path);
+  if (!placed || *placed == NewFile::Name_Taken) remove_quietly(temporary);
+  return placed;
 }
 
 std::optional<Failure> move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -23,6 +23,19 @@ std::optional<Failure> write_file_atomically(const std::filesystem::path& path, 
 // reason; both files are then as they were.
 std::optional<Failure> move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// What write_new_file_atomically did when it did not fail.
+enum class NewFile {
+  Written,
+  Name_Taken,  // an entry of that name was there already, and is as it was
+};
+
+// Writes `bytes` as a whole to a file of the new name `path`, as
+// write_file_atomically does, but never in place of an entry that is there
+// (a file, a folder, a symbolic link even to nothing): then nothing is
+// written and no temporary file is left. Of two writers giving the same name
+// at once, one gets Name_Taken. A failure reports the file as not written.
+Result<NewFile> write_new_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
 // Creates the file at `path` for writing bytes, and fails (errno EEXIST)
 // rather than open a file that is already there.
 std::FILE* create_new_file(const std::filesystem::path& path);

@@ -20,6 +20,8 @@ namespace {
 
 std::string errno_text(int code) { return std::generic_category().message(code != 0 ? code : EIO); }
 
+constexpr const char* Symbolic_Link_Refusal = "a symbolic link, which is not followed";
+
 std::string too_large(std::size_t limit) { return "larger than the limit of " + std::to_string(limit) + " bytes"; }
 
 Failure refused(const std::filesystem::path& file, std::string reason) {
@@ -29,6 +31,7 @@ Failure refused(const std::filesystem::path& file, std::string reason) {
 #ifdef _WIN32
 std::string kind_refusal(const std::filesystem::file_status& status) {
   if (std::filesystem::is_directory(status)) return std::make_error_code(std::errc::is_a_directory).message();
+  if (std::filesystem::is_symlink(status)) return Symbolic_Link_Refusal;
   return "not a regular file";
 }
 #endif
@@ -46,9 +49,12 @@ bool can_read_regular_file(const std::filesystem::path& file) {
   return is_regular_file_quietly(file) && std::ifstream(file, std::ios::binary).is_open();
 }
 
-Result<std::string> read_regular_file(const std::filesystem::path& file, std::size_t limit) {
+namespace {
+
+Result<std::string> read_file(const std::filesystem::path& file, std::size_t limit, bool follow_links) {
   std::error_code status_error;
-  const auto status = std::filesystem::status(file, status_error);
+  const auto status =
+      follow_links ? std::filesystem::status(file, status_error) : std::filesystem::symlink_status(file, status_error);
   if (status_error) return refused(file, status_error.message());
   if (!std::filesystem::is_regular_file(status)) return refused(file, kind_refusal(status));
   std::ifstream in(file, std::ios::binary);
@@ -64,6 +70,8 @@ Result<std::string> read_regular_file(const std::filesystem::path& file, std::si
   return bytes;
 }
 
+}  // namespace
+
 #else
 
 bool can_read_regular_file(const std::filesystem::path& file) {
@@ -75,12 +83,14 @@ bool can_read_regular_file(const std::filesystem::path& file) {
   return regular;
 }
 
-Result<std::string> read_regular_file(const std::filesystem::path& file, std::size_t limit) {
+namespace {
+
+Result<std::string> read_file(const std::filesystem::path& file, std::size_t limit, bool follow_links) {
   // Non-blocking, so that opening a FIFO does not wait for a writer; the
   // kind is then taken from the open file itself, which cannot change under
   // us as a path looked at first could.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return refused(file, errno_text(errno));
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
+  if (fd < 0) return refused(file, errno == ELOOP && !follow_links ? Symbolic_Link_Refusal : errno_text(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -111,6 +121,16 @@ Result<std::string> read_regular_file(const std::filesystem::path& file, std::si
   return bytes;
 }
 
+}  // namespace
+
 #endif
+
+Result<std::string> read_regular_file(const std::filesystem::path& file, std::size_t limit) {
+  return read_file(file, limit, true);
+}
+
+Result<std::string> read_regular_file_no_follow(const std::filesystem::path& file, std::size_t limit) {
+  return read_file(file, limit, false);
+}
 
 }  // namespace sw48230

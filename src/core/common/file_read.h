@@ -19,6 +19,11 @@ inline constexpr std::size_t Xml_File_Limit = 4u * 1024u * 1024u;
 // read past its limit ("larger than the limit of N bytes").
 Result<std::string> read_regular_file(const std::filesystem::path& file, std::size_t limit);
 
+// The same, but a symbolic link is refused as not a regular file instead of
+// being followed: for files of the program's own folders, which it never
+// makes links, so that a link there cannot hand it a file from elsewhere.
+Result<std::string> read_regular_file_no_follow(const std::filesystem::path& file, std::size_t limit);
+
 // Whether `file` names a regular file, following symbolic links.
 bool is_regular_file_quietly(const std::filesystem::path& file);
 

@@ -12,9 +12,10 @@ const std::optional<std::string>& ParGenFile::text(std::string_view name) const 
   return none;
 }
 
-ParGenFile Read_ParGen_File(const std::filesystem::path& file) {
+namespace {
+
+ParGenFile pargen_file(const Result<pugi::xml_document>& xml) {
   ParGenFile read;
-  const Result<pugi::xml_document> xml = read_xml_file(file);
   if (!xml) {
     read.failure = xml.failure();
     return read;
@@ -24,6 +25,14 @@ ParGenFile Read_ParGen_File(const std::filesystem::path& file) {
     read.elements[i] = child_text(root, pargen::Element_Names[i]);
   }
   return read;
+}
+
+}  // namespace
+
+ParGenFile Read_ParGen_File(const std::filesystem::path& file) { return pargen_file(read_xml_file(file)); }
+
+ParGenFile Parse_ParGen_File(std::string_view bytes) {
+  return pargen_file(parse_xml_file_bytes(bytes, pargen::File_Name));
 }
 
 }  // namespace sw48230

@@ -30,5 +30,7 @@ struct ParGenFile {
 };
 
 ParGenFile Read_ParGen_File(const std::filesystem::path& file);
+// ParGen.xml as Read_ParGen_File reads a file holding `bytes`.
+ParGenFile Parse_ParGen_File(std::string_view bytes);
 
 }  // namespace sw48230

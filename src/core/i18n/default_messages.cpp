@@ -728,6 +728,14 @@ constexpr std::string_view kDefaultTexts[] = {
     "The updater did not hand the image over, but the record of the hand-over before could not be put back, so the "
     "next review takes this one as of unknown outcome:",
     /* 693 */ "%1 is not as the program builds images; problems found: %2 (sw48230-cli dump lists them).",
+    /* 694 */ "Another program is saving this project, so nothing was saved; try again once it has finished:",
+    /* 695 */ "The project could not be locked for saving, so nothing was saved:",
+    /* 696 */ "Left out of the list, as they are not versions the program kept:",
+    /* 697 */ "a symbolic link, which is never followed",
+    /* 698 */ "a folder",
+    /* 699 */ "not a regular file",
+    /* 700 */ "not named as a kept version",
+    /* 701 */ "The version was not restored, as it does not read as %1:",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

@@ -3,7 +3,6 @@
 #include <map>
 #include <utility>
 
-#include "core/common/paths.h"
 #include "core/i18n/failure_messages.h"
 #include "core/image/image_diff.h"
 #include "core/image/image_sources.h"
@@ -12,21 +11,10 @@
 namespace sw48230 {
 namespace {
 
-// The project with `file` as the history kept it.
+// The project with `file` as the history kept it; a version that cannot be
+// read leaves its file unread, which no image is built from.
 Project with_version(const Project& project, const HistoryVersion& version) {
-  Project changed = project;
-  const std::filesystem::path kept = History_Path(project.dir) / path_from_utf8(version.id);
-  if (version.file == ParGen_File_Name) {
-    changed.settings = Read_ParGen_File(kept);
-    return changed;
-  }
-  for (const TableKind* kind : Table_Kinds()) {
-    if (version.file != kind->file_name) continue;
-    RequestsFile read = Read_Requests_File(kept);
-    read.name = kind->file_name;
-    changed.table(*kind) = std::move(read);
-  }
-  return changed;
+  return With_File_Content(project, version.file, Read_Version(project.dir, version));
 }
 
 }  // namespace

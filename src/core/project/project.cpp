@@ -22,6 +22,24 @@ Project Load_Project(const std::filesystem::path& project_dir) {
   return project;
 }
 
+Project With_File_Content(Project project, std::string_view file, const Result<std::string>& bytes) {
+  if (file == ParGen_File_Name) project.settings = bytes ? Parse_ParGen_File(*bytes) : ParGenFile{bytes.failure(), {}};
+  for (const TableKind* kind : Table_Kinds()) {
+    if (file != kind->file_name) continue;
+    project.table(*kind) =
+        bytes ? Parse_Requests_File(*bytes, kind->file_name) : RequestsFile{kind->file_name, bytes.failure(), {}};
+  }
+  return project;
+}
+
+std::optional<Failure> File_Read_Failure(const Project& project, std::string_view file) {
+  if (file == ParGen_File_Name) return project.settings.failure;
+  for (const TableKind* kind : Table_Kinds()) {
+    if (file == kind->file_name) return project.table(*kind).failure;
+  }
+  return std::nullopt;
+}
+
 Result<RequestLoad> Load_Table(const Project& project, const TableKind& kind, RequestTable& table) {
   return Load_Requests(kind, project.table(kind), project.table_context(), table);
 }

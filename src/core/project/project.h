@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "core/common/failure.h"
 #include "core/common/wall_time.h"
@@ -44,6 +45,15 @@ struct Project {
 // whole: a file that is missing or cannot be read says so in its own part,
 // and each reader decides what that means for it.
 Project Load_Project(const std::filesystem::path& project_dir);
+
+// The same project with its file `file` (ParGen.xml, var.xml or var2.xml) as
+// Load_Project reads a file holding `bytes`, or as a file that could not be
+// read for `bytes`' failure; the project as it was for any other name.
+Project With_File_Content(Project project, std::string_view file, const Result<std::string>& bytes);
+
+// Why the project's reader gave nothing of its file `file`; none when the file
+// was read, or is no file of the project.
+std::optional<Failure> File_Read_Failure(const Project& project, std::string_view file);
 
 // Fills `table` from the project's file of `kind`, as its screen opens it.
 Result<RequestLoad> Load_Table(const Project& project, const TableKind& kind, RequestTable& table);

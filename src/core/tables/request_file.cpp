@@ -100,6 +100,14 @@ RequestsFile requests_file(std::string name, const pugi::xml_document& xml) {
   return file;
 }
 
+RequestsFile requests_file(std::string name, const Result<pugi::xml_document>& xml) {
+  if (xml) return requests_file(std::move(name), *xml);
+  RequestsFile unread;
+  unread.name = std::move(name);
+  unread.failure = xml.failure();
+  return unread;
+}
+
 // Characters, not bytes: the text is well-formed UTF-8 by then, so every
 // byte but a continuation byte starts one.
 std::size_t character_count(std::string_view text) {
@@ -110,15 +118,12 @@ std::size_t character_count(std::string_view text) {
 }  // namespace
 
 RequestsFile Read_Requests_File(const std::filesystem::path& file) {
-  std::string name = path_to_utf8(file.filename());
-  const Result<pugi::xml_document> xml = read_xml_file(file);
-  if (!xml) {
-    RequestsFile unread;
-    unread.name = std::move(name);
-    unread.failure = xml.failure();
-    return unread;
-  }
-  return requests_file(std::move(name), *xml);
+  return requests_file(path_to_utf8(file.filename()), read_xml_file(file));
+}
+
+RequestsFile Parse_Requests_File(std::string_view bytes, std::string name) {
+  const Result<pugi::xml_document> xml = parse_xml_file_bytes(bytes, name);
+  return requests_file(std::move(name), xml);
 }
 
 RequestsFile Requests_File_Of(const TableKind& kind, const RequestTable& table) {

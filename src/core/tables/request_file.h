@@ -41,6 +41,8 @@ struct RequestsFile {
 };
 
 RequestsFile Read_Requests_File(const std::filesystem::path& file);
+// The file `name` as Read_Requests_File reads a file holding `bytes`.
+RequestsFile Parse_Requests_File(std::string_view bytes, std::string name);
 
 // The file a table's screen would save, as it would be read back: the rows
 // from row 1 up to the first row without a Cob-ID, every attribute present.

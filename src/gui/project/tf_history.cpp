@@ -9,7 +9,9 @@
 
 #include "core/common/clock.h"
 #include "core/common/failure.h"
+#include "core/i18n/failure_messages.h"
 #include "core/image/review_messages.h"
+#include "core/project/history_messages.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/texts.h"
 #include "gui/ui/widgets.h"
@@ -20,6 +22,7 @@ TFHistory::TFHistory(const Context& context, QWidget* parent)
     : Screen(context, parent),
       L_Empty(make_named<QLabel>(this, "L_Empty")),
       LV_History(make_named<QTreeWidget>(this, "LV_History")),
+      L_Left_Out(make_named<QLabel>(this, "L_Left_Out")),
       M_Detail(make_named<QPlainTextEdit>(this, "M_Detail")),
       Btn_Restore(make_named<QPushButton>(this, "Btn_Restore")),
       Btn_Close(make_named<QPushButton>(this, "Btn_Close")) {
@@ -33,6 +36,9 @@ TFHistory::TFHistory(const Context& context, QWidget* parent)
   M_Detail->setReadOnly(true);
   M_Detail->setMinimumHeight(140);
   M_Detail->setLineWrapMode(QPlainTextEdit::NoWrap);
+  L_Left_Out->setWordWrap(true);
+  L_Left_Out->setTextFormat(Qt::PlainText);
+  L_Left_Out->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   connect(LV_History, &QTreeWidget::currentItemChanged, this, &TFHistory::Show_Detail);
   connect(Btn_Restore, &QPushButton::clicked, this, &TFHistory::Btn_RestoreClick);
@@ -40,6 +46,7 @@ TFHistory::TFHistory(const Context& context, QWidget* parent)
 
   body()->addWidget(L_Empty);
   body()->addWidget(LV_History, 2);
+  body()->addWidget(L_Left_Out);
   body()->addWidget(M_Detail, 1);
   body()->addLayout(button_row({Btn_Restore, Btn_Close}));
   Btn_Close->setDefault(true);
@@ -67,9 +74,10 @@ void TFHistory::FormShow() { Fill_List(); }
 
 // Read again at every opening and after a restore: saves since change it.
 void TFHistory::Fill_List() {
-  std::vector<HistoryVersion> versions = List_History(project_dir_);
-  versions_ = Summarise_History(Load_Project(project_dir_), versions, context_.messages);
+  const HistoryListing listing = Read_History(project_dir_);
+  versions_ = Summarise_History(Load_Project(project_dir_), listing.versions, context_.messages);
   std::reverse(versions_.begin(), versions_.end());
+  Show_Left_Out(listing.skipped);
 
   LV_History->clear();
   for (const VersionSummary& summary : versions_) {
@@ -90,6 +98,15 @@ void TFHistory::Fill_List() {
     M_Detail->clear();
     Btn_Close->setFocus();
   }
+}
+
+void TFHistory::Show_Left_Out(const std::vector<SkippedEntry>& skipped) {
+  std::string note = context_.messages.text(Msg_History_Left_Out);
+  for (const SkippedEntry& entry : skipped) {
+    note += '\n' + Located_Text(entry.name, context_.messages.text(History_Skip_Message(entry.why)));
+  }
+  L_Left_Out->setText(to_qstring(note));
+  L_Left_Out->setVisible(!skipped.empty());
 }
 
 void TFHistory::Show_Detail() {

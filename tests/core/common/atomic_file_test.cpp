@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/common/paths.h"
 #include "support/temp_dir.h"
@@ -88,6 +92,77 @@ TEST(AtomicFile, CreatingANewFileNeverOpensOneThatIsThere) {
   EXPECT_EQ(errno, EEXIST);
   if (opened != nullptr) std::fclose(opened);
   EXPECT_EQ(read_file(file), "another writer's");
+}
+
+// A new file is written whole under a name nothing has; whatever has the
+// name already stays as it was, and no temporary file is left.
+TEST(AtomicFile, ANewFileNeverTakesTheNameOfAnEntryThatIsThere) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // what has the name; nothing when empty
+  } cases[] = {
+      {"free name", {}},
+      {"file", [](const fs::path& at) { write_file(at, "another writer's"); }},
+      {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+#ifndef _WIN32
+      {"link to a file", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "target", at); }},
+      {"link to nothing", [](const fs::path& at) { fs::create_symlink("nowhere", at); }},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "target", "the link's target");
+    const auto file = dir / "000001_20261211T143000.000Z_var.xml";
+    if (c.make) c.make(file);
+    const std::size_t entries = entries_in(dir.path());
+
+    const Result<NewFile> written = write_new_file_atomically(file, "new content");
+    ASSERT_TRUE(written) << written.failure().reason;
+    EXPECT_EQ(*written, c.make ? NewFile::Name_Taken : NewFile::Written);
+    EXPECT_EQ(entries_in(dir.path()), c.make ? entries : entries + 1);
+    EXPECT_EQ(read_file(dir / "target"), "the link's target");
+    if (!c.make) {
+      EXPECT_EQ(read_file(file), "new content");
+    } else if (std::string(c.name) == "file") {
+      EXPECT_EQ(read_file(file), "another writer's");
+    }
+  }
+}
+
+// Of writers giving one name at the same moment, exactly one writes it.
+TEST(AtomicFile, OfNewFilesOfOneNameWrittenAtOnceOneIsWritten) {
+  TempDir dir;
+  const auto file = dir / "000001_20261211T143000.000Z_var.xml";
+  constexpr int Writers = 8;
+  std::vector<std::string> contents;
+  for (int i = 0; i < Writers; ++i) contents.push_back("writer " + std::to_string(i));
+  std::vector<int> written(Writers, -1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < Writers; ++i) {
+    threads.emplace_back([&, i] {
+      const Result<NewFile> result = write_new_file_atomically(file, contents[static_cast<std::size_t>(i)]);
+      if (result) written[static_cast<std::size_t>(i)] = *result == NewFile::Written ? 1 : 0;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(std::count(written.begin(), written.end(), 1), 1);
+  EXPECT_EQ(std::count(written.begin(), written.end(), 0), Writers - 1);
+  const auto winner = std::find(written.begin(), written.end(), 1);
+  if (winner != written.end()) {
+    EXPECT_EQ(read_file(file), contents[static_cast<std::size_t>(winner - written.begin())]);
+  }
+  EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(AtomicFile, ANewFileThatCannotBeWrittenIsReported) {
+  TempDir dir;
+  const Result<NewFile> written = write_new_file_atomically(dir / "missing" / "var.xml", "x");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(path_from_utf8(written.failure().file), dir / "missing" / "var.xml");
+  EXPECT_FALSE(written.failure().reason.empty());
+  EXPECT_EQ(entries_in(dir.path()), 0u);
 }
 
 #ifdef _WIN32

@@ -2,20 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/common/paths.h"
 #include "core/image/review_messages.h"
+#include "core/project/history_messages.h"
 #include "core/project/history_summary.h"
 #include "core/project/project.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "support/unwritable_folder.h"
 #endif
 
 namespace sw48230 {
@@ -108,7 +115,8 @@ TEST(ProjectHistory, ASaveKeepsTheFileItReplaces) {
 
     const std::vector<HistoryVersion> versions = List_History(dir.path());
     ASSERT_EQ(versions.size(), 1u);
-    EXPECT_EQ(versions[0].id, "20261211T143000.002Z_" + file.name);
+    EXPECT_EQ(versions[0].id, "000001_20261211T143000.002Z_" + file.name);
+    EXPECT_EQ(versions[0].sequence, 1u);
     EXPECT_EQ(versions[0].file, file.name);
     EXPECT_EQ(versions[0].time, at(2));
     EXPECT_EQ(kept(dir.path(), versions[0]), first);
@@ -144,6 +152,7 @@ TEST(ProjectHistory, EachFileKeepsItsNewestVersionsOnly) {
   EXPECT_EQ(test::read_file(dir / "history" / "notes.txt"), "mine");
 }
 
+// The numbers order them; each keeps the time it was replaced at.
 TEST(ProjectHistory, SavesWithinOneMillisecondKeepEveryVersionInOrder) {
   TempDir dir;
   const ProjectFile var = project_files()[1];
@@ -153,27 +162,165 @@ TEST(ProjectHistory, SavesWithinOneMillisecondKeepEveryVersionInOrder) {
     contents.push_back(test::read_file(dir / "var.xml"));
   }
   const std::vector<HistoryVersion> versions = List_History(dir.path());
-  EXPECT_EQ(ids(versions), (std::vector<std::string>{"20261211T143000.005Z_var.xml", "20261211T143000.006Z_var.xml",
-                                                     "20261211T143000.007Z_var.xml"}));
+  EXPECT_EQ(ids(versions),
+            (std::vector<std::string>{"000001_20261211T143000.005Z_var.xml", "000002_20261211T143000.005Z_var.xml",
+                                      "000003_20261211T143000.005Z_var.xml"}));
   for (std::size_t k = 0; k < versions.size(); ++k) EXPECT_EQ(kept(dir.path(), versions[k]), contents[k]) << k;
 }
 
-TEST(ProjectHistory, ListingSkipsWhatIsNoVersion) {
+// A clock set back, or one that was ahead for a while, stamps new versions
+// earlier than those before them. The order they were kept in decides what
+// is newest and what the pruning takes, and the stamps are shown as they
+// were recorded. Versions named before they were numbered count as older
+// than every numbered one.
+TEST(ProjectHistory, AClockSetBackLosesNoVersion) {
+  const ProjectFile var = project_files()[1];
+  const struct {
+    const char* name;
+    // Fills the history with History_Limit versions stamped a year from
+    // at(0), the time of the saves that follow.
+    std::function<void(const fs::path&)> fill;
+  } cases[] = {
+      {"versions saved while the clock was ahead",
+       [&](const fs::path& dir) {
+         for (int i = 0; i <= static_cast<int>(History_Limit); ++i) {
+           ASSERT_EQ(var.save(dir, i, at(0) + std::chrono::days(365) + std::chrono::minutes(i)), std::nullopt);
+         }
+       }},
+      {"versions named before they were numbered",
+       [&](const fs::path& dir) {
+         ASSERT_EQ(var.save(dir, 0, at(0)), std::nullopt);
+         fs::create_directory(dir / "history");
+         for (int i = 0; i < static_cast<int>(History_Limit); ++i) {
+           const WallTime later = at(0) + std::chrono::days(365) + std::chrono::minutes(i);
+           test::write_file(dir / "history" / (Time_Stamp(later) + "_var.xml"), test::read_file(dir / "var.xml"));
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.fill(dir.path());
+    ASSERT_EQ(List_History(dir.path()).size(), History_Limit);
+    const std::vector<HistoryVersion> before = List_History(dir.path());
+
+    std::vector<std::string> replaced;
+    for (int save = 0; save < 3; ++save) {
+      replaced.push_back(test::read_file(dir / "var.xml"));
+      ASSERT_EQ(var.save(dir.path(), 100 + save, at(save)), std::nullopt);
+    }
+    const std::vector<HistoryVersion> versions = List_History(dir.path());
+    ASSERT_EQ(versions.size(), History_Limit);
+    // The newest three hold what the three saves replaced, stamped as saved.
+    for (std::size_t k = 0; k < replaced.size(); ++k) {
+      const HistoryVersion& kept_version = versions[History_Limit - replaced.size() + k];
+      EXPECT_EQ(kept(dir.path(), kept_version), replaced[k]) << k;
+      EXPECT_EQ(kept_version.time, at(static_cast<int>(k))) << k;
+    }
+    // The three oldest went, and no other.
+    EXPECT_EQ(std::vector<HistoryVersion>(versions.begin(), versions.end() - 3),
+              std::vector<HistoryVersion>(before.begin() + 3, before.end()));
+  }
+}
+
+// Numbers go on from the highest in the folder, whichever file it is a
+// version of, and are written with at least six digits.
+TEST(ProjectHistory, OneCounterNumbersTheWholeHistory) {
+  TempDir dir;
+  const std::vector<ProjectFile> files = project_files();
+  for (int variant = 0; variant < 2; ++variant) {
+    for (const ProjectFile& file : files) ASSERT_EQ(file.save(dir.path(), variant, at(variant)), std::nullopt);
+  }
+  EXPECT_EQ(ids(List_History(dir.path())),
+            (std::vector<std::string>{"000001_20261211T143000.001Z_ParGen.xml", "000002_20261211T143000.001Z_var.xml",
+                                      "000003_20261211T143000.001Z_var2.xml"}));
+  // A gap, or a number of any size, is passed: the next is above the highest.
+  test::write_file(dir / "history" / "1234567_20261211T143000.000Z_var.xml", test::read_file(dir / "var.xml"));
+  ASSERT_EQ(files[0].save(dir.path(), 2, at(2)), std::nullopt);
+  const std::vector<HistoryVersion> versions = List_History(dir.path());
+  ASSERT_EQ(versions.size(), 5u);
+  EXPECT_EQ(versions[3].sequence, 1234567u);
+  EXPECT_EQ(versions.back().id, "1234568_20261211T143000.002Z_ParGen.xml");
+  EXPECT_EQ(Version_Name(42, at(0), "var.xml"), "000042_20261211T143000.000Z_var.xml");
+}
+
+// Whatever the program did not write there is left alone, but named with
+// why: only regular files named as versions are read, never through a link.
+TEST(ProjectHistory, ListingLeavesOutWhatIsNoVersionAndSaysWhy) {
   TempDir dir;
   const ProjectFile var = project_files()[1];
   ASSERT_EQ(var.save(dir.path(), 0, at(0)), std::nullopt);
   ASSERT_EQ(var.save(dir.path(), 1, at(1)), std::nullopt);
   const fs::path history = dir / "history";
-  for (const char* name : {"20261211T143000.000Z_other.xml", "20261311T143000.000Z_var.xml", "20261211T143000.000Z",
-                           "20261211T143000.000Zvar.xml", "x_var.xml", "var.xml",
-                           // a time the clock cannot hold
-                           "99991231T235959.999Z_var.xml"}) {
-    test::write_file(history / name, "not a version");
+  const std::string version = "000001_20261211T143000.001Z_var.xml";
+  test::write_file(dir / "outside.xml", test::read_file(history / version));
+
+  using Make = std::function<void(const fs::path&)>;
+  const Make file = [](const fs::path& at) { test::write_file(at, "not a version"); };
+  const Make folder = [](const fs::path& at) { fs::create_directory(at); };
+  const struct {
+    std::string name;
+    Make make;
+    HistorySkip why;
+    bool of_var;  // named as a version of var.xml
+  } entries[] = {
+      {"20261211T143000.000Z_other.xml", file, HistorySkip::Not_A_Version_Name, false},
+      {"20261311T143000.000Z_var.xml", file, HistorySkip::Not_A_Version_Name, false},
+      {"20261211T143000.000Z", file, HistorySkip::Not_A_Version_Name, false},
+      {"20261211T143000.000Zvar.xml", file, HistorySkip::Not_A_Version_Name, false},
+      {"x_var.xml", file, HistorySkip::Not_A_Version_Name, false},
+      {"var.xml", file, HistorySkip::Not_A_Version_Name, false},
+      // a time the clock cannot hold
+      {"99991231T235959.999Z_var.xml", file, HistorySkip::Not_A_Version_Name, false},
+      // numbers start at 1, have at least six digits and fit in 64 bits
+      {"000000_20261211T143000.000Z_var.xml", file, HistorySkip::Not_A_Version_Name, false},
+      {"00002_20261211T143000.000Z_var.xml", file, HistorySkip::Not_A_Version_Name, false},
+      {"0000000000000000003_20261211T143000.000Z_var.xml", file, HistorySkip::Not_A_Version_Name, false},
+      // a write cut short
+      {"000004_20261211T143000.000Z_var.xml.tmp123", file, HistorySkip::Not_A_Version_Name, false},
+      {"000005_20261211T143000.000Z_var.xml", folder, HistorySkip::Folder, true},
+#ifndef _WIN32
+      {"000006_20261211T143000.000Z_var.xml",
+       [&](const fs::path& at) { fs::create_symlink(dir / "outside.xml", at); }, HistorySkip::Symbolic_Link, true},
+      {"20261211T143000.007Z_var.xml", [](const fs::path& at) { fs::create_symlink("nowhere", at); },
+       HistorySkip::Symbolic_Link, true},
+      {"000008_20261211T143000.000Z_var.xml", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       HistorySkip::Not_A_Regular_File, true},
+      {"notes", [&](const fs::path& at) { fs::create_symlink(dir / "outside.xml", at); }, HistorySkip::Symbolic_Link,
+       false},
+#endif
+  };
+  std::vector<SkippedEntry> all;
+  std::vector<SkippedEntry> of_var;
+  for (const auto& entry : entries) {
+    entry.make(history / entry.name);
+    all.push_back({entry.name, entry.why});
+    if (entry.of_var) of_var.push_back({entry.name, entry.why});
   }
-  fs::create_directory(history / "20261211T143000.009Z_var.xml");
-  EXPECT_EQ(ids(List_History(dir.path())), std::vector<std::string>{"20261211T143000.001Z_var.xml"});
-  EXPECT_TRUE(List_History(dir.path(), "var2.xml").empty());
-  EXPECT_TRUE(List_History(dir / "no such project").empty());
+  const auto by_name = [](std::vector<SkippedEntry> list) {
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return list;
+  };
+
+  const HistoryListing listing = Read_History(dir.path());
+  EXPECT_EQ(ids(listing.versions), std::vector<std::string>{version});
+  EXPECT_EQ(listing.skipped, by_name(all));
+  const HistoryListing var_listing = Read_History(dir.path(), "var.xml");
+  EXPECT_EQ(ids(var_listing.versions), std::vector<std::string>{version});
+  EXPECT_EQ(var_listing.skipped, by_name(of_var));
+  EXPECT_TRUE(Read_History(dir.path(), "var2.xml").versions.empty());
+  EXPECT_TRUE(Read_History(dir.path(), "var2.xml").skipped.empty());
+  const HistoryListing none = Read_History(dir / "no such project");
+  EXPECT_TRUE(none.versions.empty() && none.skipped.empty());
+
+  // Each reason has a text of its own.
+  std::set<std::string> reasons;
+  for (const HistorySkip why : {HistorySkip::Symbolic_Link, HistorySkip::Folder, HistorySkip::Not_A_Regular_File,
+                                HistorySkip::Not_A_Version_Name}) {
+    reasons.insert(English_Messages().text(History_Skip_Message(why)));
+  }
+  EXPECT_EQ(reasons.size(), 4u);
+  EXPECT_EQ(reasons.count(""), 0u);
 }
 
 TEST(ProjectHistory, RestoreKeepsTheCurrentFileSoItCanBeUndone) {
@@ -190,7 +337,7 @@ TEST(ProjectHistory, RestoreKeepsTheCurrentFileSoItCanBeUndone) {
   EXPECT_EQ(test::read_file(dir / "var.xml"), contents[0]);
   std::vector<HistoryVersion> versions = List_History(dir.path());
   ASSERT_EQ(versions.size(), 3u);
-  EXPECT_EQ(versions.back().id, "20261211T143000.010Z_var.xml");
+  EXPECT_EQ(versions.back().id, "000003_20261211T143000.010Z_var.xml");
   EXPECT_EQ(kept(dir.path(), versions.back()), contents[2]);
   // The version restored stays in the history.
   EXPECT_EQ(versions.front().id, oldest);
@@ -233,6 +380,94 @@ TEST(ProjectHistory, RestoreTakesOnlyTheNameOfAKeptVersion) {
   }
 }
 
+// A version that the project's own reader refuses would only replace a
+// working file by a broken one: the restore says what the reader found
+// and changes nothing.
+TEST(ProjectHistory, RestoreRefusesAVersionTheProjectCannotRead) {
+  const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  const struct {
+    const char* name;
+    std::size_t file;  // of project_files()
+    std::string content;
+  } cases[] = {
+      {"empty", 1, ""},
+      {"truncated table", 1, "<R><row Enable=\"Y\" COB="},
+      {"binary", 2, binary},
+      {"truncated settings", 0, "<GeneralParameter><Device_Type>1</Device_Type>"},
+      {"only a comment", 0, "<!--SW_VERSION = 2.007-->"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const ProjectFile file = project_files()[c.file];
+    ASSERT_EQ(file.save(dir.path(), 0, at(0)), std::nullopt);
+    const std::string id = Version_Name(1, at(1), file.name);
+    fs::create_directory(dir / "history");
+    test::write_file(dir / "history" / id, c.content);
+    const std::string current = test::read_file(dir / file.name);
+
+    const std::optional<Failure> failure = Restore_Version(dir.path(), id, at(2));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, Msg_History_Not_Loadable);
+    EXPECT_EQ(failure->values, std::vector<std::string>{file.name});
+    // The reader's own reason, as check would give it.
+    const std::optional<Failure> reader =
+        File_Read_Failure(With_File_Content(Project{}, file.name, c.content), file.name);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(failure->reason, reader->reason);
+    EXPECT_EQ(test::english(*failure), "The version was not restored, as it does not read as " + file.name + ": " +
+                                           path_to_utf8(dir / "history" / id) + ": " + reader->reason);
+    EXPECT_EQ(test::read_file(dir / file.name), current);
+    EXPECT_EQ(ids(List_History(dir.path())), std::vector<std::string>{id});
+  }
+}
+
+// An entry left out of the versions is refused with why, even when its
+// name is that of a version; a link is never followed, not even to read it.
+TEST(ProjectHistory, RestoreRefusesAnEntryLeftOut) {
+  TempDir dir;
+  const ProjectFile var = project_files()[1];
+  ASSERT_EQ(var.save(dir.path(), 0, at(0)), std::nullopt);
+  ASSERT_EQ(var.save(dir.path(), 1, at(1)), std::nullopt);
+  const std::string current = test::read_file(dir / "var.xml");
+  // A valid table elsewhere, which a link would bring in.
+  test::write_file(dir / "outside.xml", test::read_file(dir / "history" / List_History(dir.path())[0].id));
+  const fs::path history = dir / "history";
+  const struct {
+    std::string id;
+    std::function<void(const fs::path&)> make;
+    HistorySkip why;
+  } cases[] = {
+      {"000007_20261211T143000.007Z_var.xml", [](const fs::path& at) { fs::create_directory(at); },
+       HistorySkip::Folder},
+      {"notes.txt", [&](const fs::path& at) { test::write_file(at, test::read_file(dir / "outside.xml")); },
+       HistorySkip::Not_A_Version_Name},
+#ifndef _WIN32
+      {"000008_20261211T143000.008Z_var.xml", [&](const fs::path& at) { fs::create_symlink(dir / "outside.xml", at); },
+       HistorySkip::Symbolic_Link},
+      {"000009_20261211T143000.009Z_var.xml", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       HistorySkip::Not_A_Regular_File},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    c.make(history / c.id);
+    const std::optional<Failure> failure = Restore_Version(dir.path(), c.id, at(5));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, Msg_History_Not_Restored);
+    EXPECT_EQ(failure->reason, English_Messages().text(History_Skip_Message(c.why)));
+    EXPECT_EQ(test::read_file(dir / "var.xml"), current);
+    EXPECT_EQ(List_History(dir.path()).size(), 1u);
+  }
+#ifndef _WIN32
+  // Read as a version, the link is refused rather than followed.
+  const HistoryVersion link{"000008_20261211T143000.008Z_var.xml", "var.xml", at(8), 8};
+  const Result<std::string> read = Read_Version(dir.path(), link);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.failure().reason, "a symbolic link, which is not followed");
+#endif
+}
+
 // A save whose previous version the history cannot take is no save at all:
 // losing the version silently would lose the only way back.
 TEST(ProjectHistory, ASaveTheHistoryCannotTakeChangesNothing) {
@@ -271,33 +506,28 @@ TEST(ProjectHistory, ASaveTheWriterRefusesKeepsNoVersion) {
 
 #ifndef _WIN32
 TEST(ProjectHistory, AHistoryFolderThatCannotBeWrittenStopsTheSaveAndTheRestore) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
-  TempDir dir;
-  const ProjectFile var = project_files()[1];
-  ASSERT_EQ(var.save(dir.path(), 0, at(0)), std::nullopt);
-  ASSERT_EQ(var.save(dir.path(), 1, at(1)), std::nullopt);
-  const std::string id = List_History(dir.path()).front().id;
-  const std::string before = test::read_file(dir / "var.xml");
-  const fs::path history = dir / "history";
-  fs::permissions(history, fs::perms::owner_read | fs::perms::owner_exec);
-  struct Writable {
-    fs::path folder;
-    ~Writable() {
-      std::error_code ignored;
-      fs::permissions(folder, fs::perms::owner_all, ignored);
-    }
-  } writable{history};
+  for (const auto fault : {test::UnwritableFolder::Fault::Read_Only, test::UnwritableFolder::Fault::Full}) {
+    SCOPED_TRACE(fault == test::UnwritableFolder::Fault::Full ? "full" : "read-only");
+    TempDir dir;
+    const ProjectFile var = project_files()[1];
+    ASSERT_EQ(var.save(dir.path(), 0, at(0)), std::nullopt);
+    ASSERT_EQ(var.save(dir.path(), 1, at(1)), std::nullopt);
+    const std::string id = List_History(dir.path()).front().id;
+    const std::string before = test::read_file(dir / "var.xml");
+    const test::UnwritableFolder unwritable(dir / "history", fault);
+    if (!unwritable.error().empty()) GTEST_SKIP() << unwritable.error();
 
-  const std::optional<Failure> saved = var.save(dir.path(), 2, at(2));
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->text, Msg_History_Not_Kept);
-  EXPECT_EQ(test::read_file(dir / "var.xml"), before);
+    const std::optional<Failure> saved = var.save(dir.path(), 2, at(2));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->text, Msg_History_Not_Kept);
+    EXPECT_EQ(test::read_file(dir / "var.xml"), before);
 
-  const std::optional<Failure> restored = Restore_Version(dir.path(), id, at(3));
-  ASSERT_TRUE(restored);
-  EXPECT_EQ(restored->text, Msg_History_Not_Kept);
-  EXPECT_EQ(test::read_file(dir / "var.xml"), before);
-  EXPECT_EQ(ids(List_History(dir.path())), std::vector<std::string>{id});
+    const std::optional<Failure> restored = Restore_Version(dir.path(), id, at(3));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->text, Msg_History_Not_Kept);
+    EXPECT_EQ(test::read_file(dir / "var.xml"), before);
+    EXPECT_EQ(ids(List_History(dir.path())), std::vector<std::string>{id});
+  }
 }
 #endif
 
