@@ -90,7 +90,7 @@ TEST_F(CliTest, MessagesPrintsTheDefaults) {
   ASSERT_FALSE(result.out.empty());
   EXPECT_EQ(result.out.back(), '\n');
   const std::vector<std::string> lines = split_lines(result.out);
-  ASSERT_EQ(lines.size(), 687u);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(sw48230::Default_Message_Count));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(lines[i], std::to_string(i) + "\t" + sw48230::default_messages()[i]);
@@ -104,11 +104,11 @@ TEST_F(CliTest, MessagesAppliesTheLanguageFileAndEscapes) {
                                  "STR0 = Anfang\r\n"
                                  "STR5 = a\tb\\c\r\n"
                                  "STR9 = \xB6 Leer \xB6\r\n"
-                                 "STR700 = ignored\r\n");
+                                 "STR9999 = ignored\r\n");
   const RunResult result = run({"messages", "--lng", file});
   ASSERT_EQ(result.exit_code, 0);
   const std::vector<std::string> lines = split_lines(result.out);
-  ASSERT_EQ(lines.size(), 687u);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(sw48230::Default_Message_Count));
   EXPECT_EQ(lines[0], "0\tAnfang");
   EXPECT_EQ(lines[1], "1\tStep 1");
   EXPECT_EQ(lines[5], "5\ta\\tb\\\\c");
@@ -142,7 +142,7 @@ TEST_F(CliTest, LintLngListsEveryIgnoredLine) {
                                  "STR2 text\n"
                                  "str3 = lower case is no STR line\r"
                                  "STRab = y\r\n"
-                                 "STR687 = far\r\n"
+                                 "STR9999 = far\r\n"
                                  "STR5 =\r\n"
                                  "STR6 = /#/ only a note\r\n");
   const RunResult result = run({"lint-lng", file});
@@ -150,7 +150,8 @@ TEST_F(CliTest, LintLngListsEveryIgnoredLine) {
   EXPECT_EQ(result.out, file + ":2: index field is empty\n" +  //
                             file + ":3: no \"=\"\n" +          //
                             file + ":5: index field \"ab\" is not a number\n" + file +
-                            ":6: index 687 is out of range 0..686\n" +  //
+                            ":6: index 9999 is out of range 0.." +
+                            std::to_string(sw48230::Default_Message_Count - 1) + "\n" +  //
                             file + ":7: text is empty\n" +              //
                             file + ":8: text is only a comment\n");
 }

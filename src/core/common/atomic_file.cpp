@@ -1,9 +1,11 @@
 #include "core/common/atomic_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -22,17 +24,61 @@ namespace {
 
 std::error_code last_error() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
+bool is_file_exists(const std::error_code& error) {
+#ifdef _WIN32
+  if (error.category() == std::system_category() &&
+      (error.value() == ERROR_FILE_EXISTS || error.value() == ERROR_ALREADY_EXISTS)) {
+    return true;
+  }
+#endif
+  return error == std::errc::file_exists;
+}
+
+// Creates a new file for writing; the system's error when it cannot, "File
+// exists" among them.
+std::FILE* create_file(const std::filesystem::path& path, std::error_code& error) {
+#ifdef _WIN32
+  // Shared for deletion, so that publish() can rename the file while it is
+  // open: a record goes on in the file it published.
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = {static_cast<int>(GetLastError()), std::system_category()};
+    return nullptr;
+  }
+  errno = 0;
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    error = last_error();
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = last_error();
+    _close(fd);
+  }
+  return file;
+#else
+  errno = 0;
+  std::FILE* file = create_new_file(path);
+  if (file == nullptr) error = last_error();
+  return file;
+#endif
+}
+
 // Opens a temporary file of a fresh name beside the target; the exclusive
 // creation fails instead of reusing a file that another writer has just
 // created.
-std::FILE* open_temporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+std::FILE* open_temporary(const std::filesystem::path& target, std::filesystem::path& temporary,
+                          std::error_code& error) {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 16; ++attempt) {
     temporary = target;
     temporary += std::filesystem::path(".tmp" + std::to_string(random() % 1000000000u));
-    std::FILE* file = create_new_file(temporary);
-    if (file != nullptr || errno != EEXIST) return file;
+    std::FILE* file = create_file(temporary, error);
+    if (file != nullptr || !is_file_exists(error)) return file;
   }
   return nullptr;
 }
@@ -67,6 +113,12 @@ std::error_code replace_file(const std::filesystem::path& temporary, const std::
   }
 }
 
+// Without the flag to replace, the move fails when a file has the name.
+std::error_code place_new_file(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+  return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
 #else
 
 // The new file gets the permissions of the file it replaces, so that a file
@@ -94,6 +146,24 @@ std::error_code replace_file(const std::filesystem::path& temporary, const std::
   return error;
 }
 
+// Gives the temporary file the target's name only while no file has it: a
+// file the user made meanwhile is not replaced behind their back.
+std::error_code place_new_file(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+#ifdef __linux__
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    sync_folder(target.parent_path());
+    return {};
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return last_error();
+#endif
+  // A file system without that rename: link() never takes a name that is
+  // there either.
+  if (::link(temporary.c_str(), target.c_str()) != 0) return last_error();
+  ::unlink(temporary.c_str());
+  sync_folder(target.parent_path());
+  return {};
+}
+
 #endif
 
 }  // namespace
@@ -116,36 +186,104 @@ std::FILE* create_new_file(const std::filesystem::path& path) {
 #endif
 }
 
-namespace {
-
-std::error_code write_through_temporary(const std::filesystem::path& path, std::string_view bytes) {
-  errno = 0;
+Result<OutputFile> OutputFile::Create(const std::filesystem::path& target, Existing existing) {
   std::filesystem::path temporary;
-  std::FILE* file = open_temporary(path, temporary);
-  if (file == nullptr) return last_error();
-
-  // An empty view may have no data pointer at all, which fwrite must not get.
-  bool written =
-      (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) && flush_to_disk(file);
-#ifndef _WIN32
-  written = written && keep_permissions(file, path);
-#endif
-  std::error_code error = written ? std::error_code{} : last_error();
-  if (std::fclose(file) != 0 && !error) error = last_error();
-
-  if (!error) error = replace_file(temporary, path);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-  }
-  return error;
+  std::error_code error;
+  std::FILE* file = open_temporary(target, temporary, error);
+  if (file == nullptr) return File_Not_Written(target, error);
+  return OutputFile(file, target, std::move(temporary), existing);
 }
 
-}  // namespace
+OutputFile::OutputFile(std::FILE* file, std::filesystem::path target, std::filesystem::path temporary,
+                       Existing existing)
+    : file_(file), target_(std::move(target)), temporary_(std::move(temporary)), existing_(existing) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      existing_(other.existing_),
+      published_(other.published_),
+      failure_(std::move(other.failure_)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    release();
+    file_ = std::exchange(other.file_, nullptr);
+    target_ = std::move(other.target_);
+    temporary_ = std::move(other.temporary_);
+    existing_ = other.existing_;
+    published_ = other.published_;
+    failure_ = std::move(other.failure_);
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() { release(); }
+
+void OutputFile::fail(std::error_code error) {
+  if (!failure_) failure_ = File_Not_Written(target_, error);
+}
+
+void OutputFile::release() {
+  if (file_ == nullptr) return;
+  errno = 0;
+  if (std::fclose(file_) != 0) fail(last_error());
+  file_ = nullptr;
+  if (!published_) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+  }
+}
+
+bool OutputFile::write(std::string_view bytes) {
+  if (failure_ || file_ == nullptr) return false;
+  errno = 0;
+  // An empty view may have no data pointer at all, which fwrite must not get.
+  if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ||
+      std::fflush(file_) != 0) {
+    fail(last_error());
+    return false;
+  }
+  return true;
+}
+
+std::optional<Failure> OutputFile::publish() {
+  if (failure_ || published_ || file_ == nullptr) return failure_;
+  errno = 0;
+  bool flushed = flush_to_disk(file_);
+#ifndef _WIN32
+  flushed = flushed && (existing_ == Existing::Keep || keep_permissions(file_, target_));
+#endif
+  if (!flushed) {
+    fail(last_error());
+    return failure_;
+  }
+  const std::error_code error =
+      existing_ == Existing::Replace ? replace_file(temporary_, target_) : place_new_file(temporary_, target_);
+  if (error) {
+    fail(error);
+    return failure_;
+  }
+  published_ = true;
+  return std::nullopt;
+}
+
+std::optional<Failure> OutputFile::close() {
+  release();
+  return failure_;
+}
+
+std::optional<Failure> write_whole(OutputFile file, std::string_view bytes) {
+  file.write(bytes);
+  file.publish();
+  return file.close();
+}
 
 std::optional<Failure> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  if (const std::error_code error = write_through_temporary(path, bytes)) return File_Not_Written(path, error);
-  return std::nullopt;
+  Result<OutputFile> file = OutputFile::Create(path, OutputFile::Existing::Replace);
+  if (!file) return file.failure();
+  return write_whole(std::move(*file), bytes);
 }
 
 }  // namespace sw48230

@@ -72,9 +72,9 @@ TEST(LngFile, LineGrammar) {
       {"STRabc = x", ignored("index field \"abc\" is not a number")},
       {"STR5 5 = x", ignored("index field \"5 5\" is not a number")},
       {"STR99999999999 = x", ignored("index field \"99999999999\" is not a number")},
-      {"STR687 = X", ignored("index 687 is out of range 0..686")},
-      {"STR-1 = X", ignored("index -1 is out of range 0..686")},
-      {"STR$FFFFFFFF = X", ignored("index -1 is out of range 0..686")},
+      {"STR9999 = X", ignored("index 9999 is out of range 0.." + std::to_string(Default_Message_Count - 1))},
+      {"STR-1 = X", ignored("index -1 is out of range 0.." + std::to_string(Default_Message_Count - 1))},
+      {"STR$FFFFFFFF = X", ignored("index -1 is out of range 0.." + std::to_string(Default_Message_Count - 1))},
 
       {"STR5 Text", ignored("no \"=\"")},
       {"STR", ignored("no \"=\"")},
@@ -164,7 +164,7 @@ TEST(LngFile, IgnoredLinesCarryTheirLineNumbers) {
       "STR1 = good\r"
       "STR2 =\n"
       "STR3 = fine\r\n"
-      "STR700 = far\r\n",
+      "STR9999 = far\r\n",
       Default_Message_Count);
   ASSERT_EQ(content.ignored.size(), 3u);
   EXPECT_EQ(content.ignored[0].line, 2);
@@ -172,7 +172,7 @@ TEST(LngFile, IgnoredLinesCarryTheirLineNumbers) {
   EXPECT_EQ(content.ignored[1].line, 5);
   EXPECT_EQ(content.ignored[1].reason, "text is empty");
   EXPECT_EQ(content.ignored[2].line, 7);
-  EXPECT_EQ(content.ignored[2].reason, "index 700 is out of range 0..686");
+  EXPECT_EQ(content.ignored[2].reason, "index 9999 is out of range 0.." + std::to_string(Default_Message_Count - 1));
   ASSERT_EQ(content.entries.size(), 2u);
   EXPECT_EQ(content.entries[0].line, 4);
   EXPECT_EQ(content.entries[1].line, 6);
