@@ -15,7 +15,9 @@
 
 #include "cli/command.h"
 #include "cli/probe_output.h"
-#include "core/common/paths.h"
+#include "core/app/user_output.h"
+#include "core/i18n/failure_messages.h"
+#include "core/i18n/message_table.h"
 #include "core/probe/watch_log.h"
 #include "core/probe/watch_record.h"
 
@@ -137,11 +139,22 @@ nlohmann::json json_row_summary(const WatchedRequest& watched, const std::string
 }  // namespace
 
 int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream& err) {
+  ProbeStop stop;
+  // Before anything else, so that a signal always ends the watch with its
+  // summary.
+  const StopOnSignals signals(stop);
+
   std::optional<WatchRecord> record;
   if (watch.csv) {
-    record.emplace(*watch.csv, watch.cob_ids);
+    Result<OutputFile> file =
+        Open_User_Output(*watch.csv, watch.replace ? OutputFile::Existing::Replace : OutputFile::Existing::Keep);
+    if (!file) {
+      print_output_failure(file.failure(), err);
+      return Exit_Failure;
+    }
+    record.emplace(std::move(*file), watch.cob_ids);
     if (!record->good()) {
-      err << "sw48230-cli: cannot write the record " << path_to_utf8(*watch.csv) << '\n';
+      print_output_failure(*record->failure(), err);
       return Exit_Failure;
     }
   }
@@ -149,9 +162,7 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
   // Counters only: the command shows no series, so it keeps none.
   std::vector<RowCounters> counters(watch.requests.size());
   bool record_failed = false;
-  ProbeStop stop;
   {
-    const StopOnSignals signals(stop);
     Run_Watch(watch.requests, watch.options, stop, [&](const WatchAnswer& answer) {
       counters[answer.index].count(answer.result);
       if (record && !record_failed) {
@@ -191,7 +202,7 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
     }
   }
   if (record_failed) {
-    err << "sw48230-cli: cannot write the record " << path_to_utf8(*watch.csv) << "; the watch was stopped\n";
+    err << "sw48230-cli: " << Failure_Message(English_Messages(), *record->failure()) << "; the watch was stopped\n";
     every_row_answered = false;
   }
   return finish_output(out, err, every_row_answered ? Exit_Success : Exit_Failure);

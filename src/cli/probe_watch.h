@@ -15,6 +15,7 @@ struct WatchCommand {
   std::vector<std::string> cob_ids;  // of each request's row
   WatchOptions options;
   std::optional<std::filesystem::path> csv;
+  bool replace = false;  // --replace: the record may replace an existing file
   bool json = false;
 };
 

@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <csignal>
 #endif
 
@@ -190,11 +195,13 @@ TEST_F(ProbeWatchTest, TheRecordHasALinePerAnswer) {
   EXPECT_EQ(answer_lines(run.out).size(), 6u) << run.out;
 }
 
-TEST_F(ProbeWatchTest, ARecordThatCannotBeWrittenSendsNothing) {
+TEST_F(ProbeWatchTest, ARecordThatCannotBeWrittenSendsNothingAndSaysWhy) {
   write("var.xml", Rows{read_row("257", "2", "0", "1")});
-  const test::CliRun run = watch({"--count", "1", "--csv", (temp_ / "missing" / "watch.csv").string()});
+  const fs::path csv = temp_ / "missing" / "watch.csv";
+  const test::CliRun run = watch({"--count", "1", "--csv", csv.string()});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("cannot write the record"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "sw48230-cli: " + csv.string() + " cannot be written: " +
+                         std::make_error_code(std::errc::no_such_file_or_directory).message() + "\n");
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(server_.functions_received().empty());
 }
@@ -231,7 +238,7 @@ TEST_F(ProbeWatchTest, ASignalEndsTheWatchWithItsSummary) {
   write("var.xml", Rows{read_row("257", "2", "1", "1")});
   for (const int signal_number : {SIGINT, SIGTERM}) {
     const fs::path out_file = temp_ / "out.txt";
-    const fs::path csv = temp_ / "watch.csv";
+    const fs::path csv = temp_ / ("watch-" + std::to_string(signal_number) + ".csv");
     const pid_t pid = test::start_program({"probe", project_.string(), "--watch", "--csv", csv.string()}, out_file,
                                           temp_ / "err.txt");
     ASSERT_GT(pid, 0);
@@ -260,6 +267,23 @@ TEST_F(ProbeWatchTest, ASignalEndsTheWatchWithItsSummary) {
     EXPECT_EQ(lines_of(test::read_file(csv)).size(), answers + 1) << signal_number;
   }
   expect_only_reads();
+}
+
+// A FIFO nobody reads would block the opening for good: it is refused at
+// once, before anything is sent.
+TEST_F(ProbeWatchTest, AFifoForTheRecordIsRefusedAtOnce) {
+  write("var.xml", Rows{read_row("257", "2", "1", "1")});
+  const fs::path fifo = temp_ / "watch.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = test::start_program({"probe", project_.string(), "--watch", "--csv", fifo.string()},
+                                        temp_ / "out.txt", temp_ / "err.txt");
+  ASSERT_GT(pid, 0);
+  const std::optional<int> status = test::wait_program(pid, std::chrono::seconds(20));
+  ASSERT_TRUE(status.has_value()) << "still blocked after 20 s";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  EXPECT_EQ(test::read_file(temp_ / "err.txt"),
+            "sw48230-cli: " + fifo.string() + ": is a named pipe (FIFO), not a file\n");
+  EXPECT_TRUE(server_.functions_received().empty());
 }
 
 #endif
