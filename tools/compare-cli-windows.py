@@ -83,6 +83,11 @@ def commands():
     for project in ("type1", "type0", "failing", "missing"):
         runs.append(["check", project])
         runs.append(["build", project])
+    # A project file refused as an export's target, then a new file, the same
+    # file refused for want of --replace, and replaced with it.
+    runs.append(["export", "type1", "--table", "read", "type1/var.xml"])
+    for extra in ([], [], ["--replace"]):
+        runs.append(["export", "type1", "--table", "read", "type1-read.csv"] + extra)
     for image in ("type1/bin/bank2.bin", "type0/bin/bank.bin", "damaged.bin", "type1/ParGen.xml"):
         runs.append(["dump", image])
         runs.append(["dump", "--json", image])

@@ -59,6 +59,11 @@ Parsed<JsonAndInputs> json_and_inputs(const std::vector<std::string>& args, std:
 // script must not take a cut-off report for a whole one.
 int finish_output(std::ostream& out, std::ostream& err, int code);
 
+// Why a file the user named for output (Open_User_Output) was refused or
+// not written, in English on `err`; an existing file is refused only for
+// want of --replace, which the line names.
+void print_output_failure(const Failure& failure, std::ostream& err);
+
 CommandExit run_messages(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 CommandExit run_lint_lng(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 CommandExit run_dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -41,15 +41,18 @@ constexpr Command Commands[] = {
      run_install_languages},
     {"probe",
      "PROJECT_DIR [--table read|write|both] [--rows LIST] [--timeout MS] [--parallel N] [--json] "
-     "[--watch [--interval MS] [--count N] [--csv FILE]]",
+     "[--watch [--interval MS] [--count N] [--csv FILE [--replace]]]",
      "send each request of the project once to its Modbus TCP server, as the device will, and report the answers; "
      "write requests only read back the range they would write. LIST: row numbers and ranges, as 1,3,5-8. "
      "--watch: send them again and again, each read row at its Poll Time and each write row every --interval MS "
      "(1000 by default; never faster than every 100 ms), a line per answer, until N rounds are done or the "
-     "program is interrupted, then a summary per row (exit 0 when every row answered); --csv records every answer",
+     "program is interrupted, then a summary per row (exit 0 when every row answered); --csv records every answer "
+     "in a new FILE, or in place of an existing one with --replace",
      run_probe},
-    {"export", "PROJECT_DIR --table read|write [FILE]",
-     "write the read (var.xml) or write (var2.xml) request table as CSV to FILE, or to standard output", run_export},
+    {"export", "PROJECT_DIR --table read|write [FILE [--replace]]",
+     "write the read (var.xml) or write (var2.xml) request table as CSV to a new FILE (an existing one only with "
+     "--replace), or to standard output",
+     run_export},
     {"import", "PROJECT_DIR --table read|write FILE",
      "replace the read or write request table by the CSV FILE when every line passes the table's checks", run_import},
     {"diff", "[--json] A B",

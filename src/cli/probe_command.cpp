@@ -43,6 +43,7 @@ struct ProbeArguments {
   std::optional<std::uint32_t> interval_ms;  // --watch: of the write rows
   std::optional<std::uint64_t> count;        // --watch: the rounds; none: until a signal
   std::optional<std::string> csv;            // --watch: the record's file
+  bool replace = false;                      // --csv: an existing file may be replaced
 };
 
 // A whole decimal number from `low` to `high`, nothing else.
@@ -86,6 +87,10 @@ Parsed<ProbeArguments> parse_arguments(const std::vector<std::string>& args) {
     }
     if (arg == "--watch") {
       parsed.watch = true;
+      continue;
+    }
+    if (arg == "--replace") {
+      parsed.replace = true;
       continue;
     }
     if (arg == "--interval" || arg == "--count" || arg == "--csv") {
@@ -150,6 +155,7 @@ Parsed<ProbeArguments> parse_arguments(const std::vector<std::string>& args) {
   if (!parsed.watch && (parsed.interval_ms || parsed.count || parsed.csv)) {
     return UsageError{"--interval, --count and --csv go with --watch"};
   }
+  if (parsed.replace && !parsed.csv) return UsageError{"--replace goes with --csv"};
   return parsed;
 }
 
@@ -234,6 +240,7 @@ CommandExit run_probe(const std::vector<std::string>& args, std::ostream& out, s
       watch.cob_ids.push_back(std::move(facts[i].cob_id));
     }
     if (arguments.csv) watch.csv = path_from_utf8(*arguments.csv);
+    watch.replace = arguments.replace;
     watch.json = arguments.json;
     const int code = Run_Watch_Command(watch, out, err);
     return rows_missing && code == Exit_Success ? Exit_Failure : code;

@@ -1,10 +1,17 @@
 #include "cli/probe_watch.h"
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -15,12 +22,20 @@
 
 #include "cli/command.h"
 #include "cli/probe_output.h"
-#include "core/common/paths.h"
+#include "core/app/user_output.h"
+#include "core/common/output_queue.h"
+#include "core/i18n/failure_messages.h"
+#include "core/i18n/message_table.h"
 #include "core/probe/watch_log.h"
 #include "core/probe/watch_record.h"
 
 namespace sw48230::cli {
 namespace {
+
+// Room for some seconds of a fast watch's lines while the reader lags.
+constexpr std::size_t Output_Queue_Bytes = 4 * 1024 * 1024;
+// How long the end of a watch waits for an output that takes nothing.
+constexpr std::chrono::milliseconds Output_Patience{1000};
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<ProbeStop*>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
@@ -51,7 +66,9 @@ void on_stop_signal(int) {
 #endif
 
 // While it lives, SIGINT and SIGTERM stop the watch instead of ending the
-// program, so that the summary is still printed.
+// program, so that the summary is still printed; and a reader of the output
+// that goes away is a failing output (EPIPE), not the end of the program
+// (SIGPIPE), so that the record is closed and the reason said.
 class StopOnSignals {
  public:
   explicit StopOnSignals(ProbeStop& stop) {
@@ -65,6 +82,10 @@ class StopOnSignals {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, &previous_int_);
     ::sigaction(SIGTERM, &action, &previous_term_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous_pipe_);
 #endif
   }
   ~StopOnSignals() {
@@ -73,6 +94,7 @@ class StopOnSignals {
 #else
     ::sigaction(SIGINT, &previous_int_, nullptr);
     ::sigaction(SIGTERM, &previous_term_, nullptr);
+    ::sigaction(SIGPIPE, &previous_pipe_, nullptr);
 #endif
     signalled_stop = nullptr;
   }
@@ -83,6 +105,7 @@ class StopOnSignals {
 #ifndef _WIN32
   struct sigaction previous_int_ {};
   struct sigaction previous_term_ {};
+  struct sigaction previous_pipe_ {};
 #endif
 };
 
@@ -134,48 +157,8 @@ nlohmann::json json_row_summary(const WatchedRequest& watched, const std::string
   return row;
 }
 
-}  // namespace
-
-int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream& err) {
-  std::optional<WatchRecord> record;
-  if (watch.csv) {
-    record.emplace(*watch.csv, watch.cob_ids);
-    if (!record->good()) {
-      err << "sw48230-cli: cannot write the record " << path_to_utf8(*watch.csv) << '\n';
-      return Exit_Failure;
-    }
-  }
-
-  // Counters only: the command shows no series, so it keeps none.
-  std::vector<RowCounters> counters(watch.requests.size());
-  bool record_failed = false;
-  ProbeStop stop;
-  {
-    const StopOnSignals signals(stop);
-    Run_Watch(watch.requests, watch.options, stop, [&](const WatchAnswer& answer) {
-      counters[answer.index].count(answer.result);
-      if (record && !record_failed) {
-        record->write(answer);
-        record_failed = !record->good();
-        if (record_failed) stop.request();
-      }
-      if (watch.json) {
-        nlohmann::json line = probe_json_row(answer.result);
-        line["time"] = Watch_Time_Text(answer.at);
-        line["cob_id"] = watch.cob_ids.at(answer.index);
-        line["round"] = answer.round;
-        out << line.dump() << '\n';
-      } else {
-        out << Watch_Time_Text(answer.at) << ' ';
-        print_probe_line(answer.result, out);
-      }
-      // Line by line: whoever reads the output follows the values live.
-      out.flush();
-    });
-  }
-
-  bool every_row_answered = true;
-  for (const RowCounters& row : counters) every_row_answered = every_row_answered && row.answers > 0;
+std::string summary_text(const WatchCommand& watch, const std::vector<RowCounters>& counters) {
+  std::ostringstream out;
   if (watch.json) {
     nlohmann::json rows = nlohmann::json::array();
     for (std::size_t i = 0; i < counters.size(); ++i) {
@@ -190,11 +173,110 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
       print_row_summary(watch.requests[i], watch.cob_ids.at(i), counters[i], out);
     }
   }
-  if (record_failed) {
-    err << "sw48230-cli: cannot write the record " << path_to_utf8(*watch.csv) << "; the watch was stopped\n";
-    every_row_answered = false;
+  return std::move(out).str();
+}
+
+// Writes to `out` and flushes it at once, so that a reader follows live;
+// the system's reason when that fails (a full disk, a reader gone).
+OutputQueue::Sink stream_sink(std::ostream& out) {
+  return [&out](std::string_view bytes) -> std::optional<std::string> {
+    errno = 0;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (out) return std::nullopt;
+    const int error = errno;
+    return error != 0 ? std::generic_category().message(error) : std::string("the stream failed");
+  };
+}
+
+// While it lives, `stream` is tied to nothing.
+class TiedStreamLoosened {
+ public:
+  explicit TiedStreamLoosened(std::ostream& stream) : stream_(stream), tied_(stream.tie(nullptr)) {}
+  ~TiedStreamLoosened() { stream_.tie(tied_); }
+  TiedStreamLoosened(const TiedStreamLoosened&) = delete;
+  TiedStreamLoosened& operator=(const TiedStreamLoosened&) = delete;
+
+ private:
+  std::ostream& stream_;
+  std::ostream* tied_;
+};
+
+}  // namespace
+
+int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream& err) {
+  ProbeStop stop;
+  // Before anything else, so that a signal always ends the watch with its
+  // summary.
+  const StopOnSignals signals(stop);
+
+  std::optional<WatchRecord> record;
+  if (watch.csv) {
+    Result<OutputFile> file =
+        Open_User_Output(*watch.csv, watch.replace ? OutputFile::Existing::Replace : OutputFile::Existing::Keep);
+    if (!file) {
+      print_output_failure(file.failure(), err);
+      return Exit_Failure;
+    }
+    record.emplace(std::move(*file), watch.cob_ids);
+    if (!record->good()) {
+      print_output_failure(*record->failure(), err);
+      return Exit_Failure;
+    }
   }
-  return finish_output(out, err, every_row_answered ? Exit_Success : Exit_Failure);
+
+  // `err` flushes the stream it is tied to (std::cout) before each of its
+  // own writes, which would block where `out` does.
+  const TiedStreamLoosened loosened(err);
+  OutputQueue output(stream_sink(out), Output_Queue_Bytes, [&stop] { stop.request(); });
+
+  // Counters only: the command shows no series, so it keeps none.
+  std::vector<RowCounters> counters(watch.requests.size());
+  bool record_failed = false;
+  Run_Watch(watch.requests, watch.options, stop, [&](const WatchAnswer& answer) {
+    counters[answer.index].count(answer.result);
+    if (record && !record_failed) {
+      record->write(answer);
+      record_failed = !record->good();
+      if (record_failed) stop.request();
+    }
+    if (watch.json) {
+      nlohmann::json line = probe_json_row(answer.result);
+      line["time"] = Watch_Time_Text(answer.at);
+      line["cob_id"] = watch.cob_ids.at(answer.index);
+      line["round"] = answer.round;
+      output.push(line.dump() + '\n');
+    } else {
+      std::ostringstream line;
+      line << Watch_Time_Text(answer.at) << ' ';
+      print_probe_line(answer.result, line);
+      output.push(std::move(line).str());
+    }
+  });
+
+  bool every_row_answered = !record_failed;
+  for (const RowCounters& row : counters) every_row_answered = every_row_answered && row.answers > 0;
+  if (!output.failure()) output.push(summary_text(watch, counters));
+  if (!output.drain(Output_Patience) && !output.failure()) {
+    err << "sw48230-cli: nobody reads the output: " << output.unwritten() << " lines were not written\n";
+    err.flush();
+    // A normal exit would flush the output first and wait for good.
+    output.abandon();
+    record.reset();
+    std::_Exit(Exit_Failure);
+  }
+  if (record_failed) {
+    err << "sw48230-cli: " << Failure_Message(English_Messages(), *record->failure()) << "; the watch was stopped\n";
+  }
+  if (const auto failure = output.failure()) {
+    err << "sw48230-cli: cannot write the output: " << *failure << "; the watch was stopped\n";
+    return Exit_Failure;
+  }
+  if (const std::uint64_t dropped = output.dropped()) {
+    err << "sw48230-cli: " << dropped << " lines of the output were left out: it was not read as fast as they came\n";
+    return Exit_Failure;
+  }
+  return every_row_answered ? Exit_Success : Exit_Failure;
 }
 
 }  // namespace sw48230::cli

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "cli/command.h"
-#include "core/common/atomic_file.h"
+#include "core/app/user_output.h"
 #include "core/common/paths.h"
 #include "core/commsettings/comm_settings.h"
 #include "core/i18n/failure_messages.h"
@@ -26,15 +26,22 @@ struct TableArguments {
   std::filesystem::path project;
   const TableKind* kind = nullptr;
   std::optional<std::string> file;
+  bool replace = false;  // export: FILE may be an existing file, which is replaced
 };
 
-// PROJECT_DIR --table read|write [FILE], the option anywhere.
+// PROJECT_DIR --table read|write [FILE], the options anywhere; --replace
+// only where `replace_allowed` and with a FILE.
 // No arguments when the project is not a folder, which is reported on `err`.
 Parsed<std::optional<TableArguments>> table_arguments(const std::vector<std::string>& args, bool file_required,
-                                                      std::ostream& err) {
+                                                      bool replace_allowed, std::ostream& err) {
   std::vector<std::string> positional;
   const TableKind* kind = nullptr;
+  bool replace = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (replace_allowed && args[i] == "--replace") {
+      replace = true;
+      continue;
+    }
     if (args[i] != "--table") {
       positional.push_back(args[i]);
       continue;
@@ -47,6 +54,7 @@ Parsed<std::optional<TableArguments>> table_arguments(const std::vector<std::str
   }
   if (kind == nullptr) return UsageError{"--table read|write is needed"};
   if (file_required && positional.size() < 2) return UsageError{"a CSV file is needed"};
+  if (replace && positional.size() < 2) return UsageError{"--replace goes with a FILE"};
   std::optional<std::string> file;
   if (positional.size() == 2) {
     file = positional.back();
@@ -55,13 +63,13 @@ Parsed<std::optional<TableArguments>> table_arguments(const std::vector<std::str
   const auto project = project_folder_argument(positional, err);
   if (!project) return project.failure();
   if (!*project) return std::optional<TableArguments>();
-  return std::optional<TableArguments>(TableArguments{**project, kind, file});
+  return std::optional<TableArguments>(TableArguments{**project, kind, file, replace});
 }
 
 }  // namespace
 
 CommandExit run_export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto parsed = table_arguments(args, false, err);
+  const auto parsed = table_arguments(args, false, true, err);
   if (!parsed) return parsed.failure();
   const std::optional<TableArguments>& arguments = *parsed;
   if (!arguments) return Exit_Failure;
@@ -86,15 +94,16 @@ CommandExit run_export(const std::vector<std::string>& args, std::ostream& out, 
     out.flush();
     return out ? Exit_Success : Exit_Failure;
   }
-  if (const auto failure = write_file_atomically(path_from_utf8(*arguments->file), csv)) {
-    err << "sw48230-cli: " << *arguments->file << ": cannot be written: " << failure->reason << '\n';
+  const auto existing = arguments->replace ? OutputFile::Existing::Replace : OutputFile::Existing::Keep;
+  if (const auto failure = Write_User_Output(path_from_utf8(*arguments->file), csv, existing)) {
+    print_output_failure(*failure, err);
     return Exit_Failure;
   }
   return Exit_Success;
 }
 
 CommandExit run_import(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto parsed = table_arguments(args, true, err);
+  const auto parsed = table_arguments(args, true, false, err);
   if (!parsed) return parsed.failure();
   const std::optional<TableArguments>& arguments = *parsed;
   if (!arguments) return Exit_Failure;

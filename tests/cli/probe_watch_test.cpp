@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <csignal>
 #endif
 
@@ -20,6 +25,7 @@
 #include "support/modbus_test_server.h"
 #include "support/table_rows.h"
 #include "support/temp_dir.h"
+#include "support/unread_pipe.h"
 
 namespace sw48230 {
 namespace {
@@ -190,11 +196,13 @@ TEST_F(ProbeWatchTest, TheRecordHasALinePerAnswer) {
   EXPECT_EQ(answer_lines(run.out).size(), 6u) << run.out;
 }
 
-TEST_F(ProbeWatchTest, ARecordThatCannotBeWrittenSendsNothing) {
+TEST_F(ProbeWatchTest, ARecordThatCannotBeWrittenSendsNothingAndSaysWhy) {
   write("var.xml", Rows{read_row("257", "2", "0", "1")});
-  const test::CliRun run = watch({"--count", "1", "--csv", (temp_ / "missing" / "watch.csv").string()});
+  const fs::path csv = temp_ / "missing" / "watch.csv";
+  const test::CliRun run = watch({"--count", "1", "--csv", csv.string()});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("cannot write the record"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "sw48230-cli: " + csv.string() + " cannot be written: " +
+                         std::make_error_code(std::errc::no_such_file_or_directory).message() + "\n");
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(server_.functions_received().empty());
 }
@@ -231,7 +239,7 @@ TEST_F(ProbeWatchTest, ASignalEndsTheWatchWithItsSummary) {
   write("var.xml", Rows{read_row("257", "2", "1", "1")});
   for (const int signal_number : {SIGINT, SIGTERM}) {
     const fs::path out_file = temp_ / "out.txt";
-    const fs::path csv = temp_ / "watch.csv";
+    const fs::path csv = temp_ / ("watch-" + std::to_string(signal_number) + ".csv");
     const pid_t pid = test::start_program({"probe", project_.string(), "--watch", "--csv", csv.string()}, out_file,
                                           temp_ / "err.txt");
     ASSERT_GT(pid, 0);
@@ -260,6 +268,84 @@ TEST_F(ProbeWatchTest, ASignalEndsTheWatchWithItsSummary) {
     EXPECT_EQ(lines_of(test::read_file(csv)).size(), answers + 1) << signal_number;
   }
   expect_only_reads();
+}
+
+// A FIFO nobody reads would block the opening for good: it is refused at
+// once, before anything is sent.
+TEST_F(ProbeWatchTest, AFifoForTheRecordIsRefusedAtOnce) {
+  write("var.xml", Rows{read_row("257", "2", "1", "1")});
+  const fs::path fifo = temp_ / "watch.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = test::start_program({"probe", project_.string(), "--watch", "--csv", fifo.string()},
+                                        temp_ / "out.txt", temp_ / "err.txt");
+  ASSERT_GT(pid, 0);
+  const std::optional<int> status = test::wait_program(pid, std::chrono::seconds(20));
+  ASSERT_TRUE(status.has_value()) << "still blocked after 20 s";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  EXPECT_EQ(test::read_file(temp_ / "err.txt"),
+            "sw48230-cli: " + fifo.string() + ": is a named pipe (FIFO), not a file\n");
+  EXPECT_TRUE(server_.functions_received().empty());
+}
+
+// Item 5: with the output blocked (a pipe nobody reads), the watch goes on
+// polling and recording, and a signal ends it within about a second,
+// saying how many lines were not written.
+TEST_F(ProbeWatchTest, ASignalEndsTheWatchWhileNobodyReadsTheOutput) {
+  write("var.xml", Rows{read_row("257", "2", "1", "1")});
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    test::UnreadPipe output;
+    output.fill();
+    const fs::path csv = temp_ / ("watch-" + std::to_string(signal_number) + ".csv");
+    const pid_t pid = test::start_program({"probe", project_.string(), "--watch", "--csv", csv.string()},
+                                          output.write_end(), temp_ / "err.txt");
+    ASSERT_GT(pid, 0);
+    output.close_writer();
+    // The record grows while the output is blocked.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lines_of(test::read_file(csv)).size() < 4 && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GE(lines_of(test::read_file(csv)).size(), 4u);
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(pid, signal_number);
+    const std::optional<int> status = test::wait_program(pid, std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "still running 20 s after the signal";
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    const std::string err = test::read_file(temp_ / "err.txt");
+    EXPECT_TRUE(std::regex_match(err, std::regex("sw48230-cli: nobody reads the output: [1-9][0-9]* lines were not "
+                                                 "written\n")))
+        << err;
+  }
+}
+
+// Items 5 and 6: an output that fails, a reader gone or a full device, stops
+// the watch at once with the reason, instead of SIGPIPE or polling on.
+TEST_F(ProbeWatchTest, AnOutputThatFailsStopsTheWatchWithTheReason) {
+  write("var.xml", Rows{read_row("257", "2", "1", "1")});
+  for (const bool reader_gone : {true, false}) {
+    SCOPED_TRACE(reader_gone ? "reader gone" : "/dev/full");
+    test::UnreadPipe output;
+    const std::vector<std::string> args{"probe", project_.string(), "--watch"};
+    pid_t pid = -1;
+    if (reader_gone) {
+      output.close_reader();
+      pid = test::start_program(args, output.write_end(), temp_ / "err.txt");
+      output.close_writer();
+    } else {
+      pid = test::start_program(args, "/dev/full", temp_ / "err.txt");
+    }
+    ASSERT_GT(pid, 0);
+    const std::optional<int> status = test::wait_program(pid, std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "still watching after 20 s";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::errc reason = reader_gone ? std::errc::broken_pipe : std::errc::no_space_on_device;
+    EXPECT_EQ(test::read_file(temp_ / "err.txt"), "sw48230-cli: cannot write the output: " +
+                                                      std::make_error_code(reason).message() +
+                                                      "; the watch was stopped\n");
+  }
 }
 
 #endif

@@ -18,6 +18,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <thread>
+
 extern char** environ;
 #endif
 
@@ -104,9 +109,11 @@ inline int run_program(const std::vector<std::string>& args, const std::filesyst
 
 #else
 
-// Starts the tool with its output going to the two files, without waiting
-// for it; -1 and a test failure when it cannot be started.
-inline pid_t start_program(const std::vector<std::string>& args, const std::filesystem::path& out_file,
+// Starts the tool with `out` setting up its standard output and its errors
+// going to `err_file`, without waiting for it; -1 and a test failure when it
+// cannot be started.
+inline pid_t spawn_program(const std::vector<std::string>& args,
+                           void (*out)(posix_spawn_file_actions_t&, const void* where), const void* where,
                            const std::filesystem::path& err_file) {
   std::vector<std::string> storage{SW48230_CLI};
   storage.insert(storage.end(), args.begin(), args.end());
@@ -116,7 +123,7 @@ inline pid_t start_program(const std::vector<std::string>& args, const std::file
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  out(actions, where);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, SW48230_CLI, &actions, nullptr, argv.data(), environ);
@@ -126,6 +133,44 @@ inline pid_t start_program(const std::vector<std::string>& args, const std::file
     return -1;
   }
   return pid;
+}
+
+// Its output going to the two files.
+inline pid_t start_program(const std::vector<std::string>& args, const std::filesystem::path& out_file,
+                           const std::filesystem::path& err_file) {
+  return spawn_program(
+      args,
+      [](posix_spawn_file_actions_t& actions, const void* where) {
+        const auto* file = static_cast<const std::filesystem::path*>(where);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      },
+      &out_file, err_file);
+}
+
+// Its standard output on `out_fd`, such as a pipe's write end.
+inline pid_t start_program(const std::vector<std::string>& args, int out_fd, const std::filesystem::path& err_file) {
+  return spawn_program(
+      args,
+      [](posix_spawn_file_actions_t& actions, const void* where) {
+        posix_spawn_file_actions_adddup2(&actions, *static_cast<const int*>(where), STDOUT_FILENO);
+      },
+      &out_fd, err_file);
+}
+
+// How a started tool ended, waited for until `limit`: its wait status, or
+// nothing when it was still running then, and was killed.
+inline std::optional<int> wait_program(pid_t pid, std::chrono::milliseconds limit) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= give_up) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return status;
 }
 
 inline int run_program(const std::vector<std::string>& args, const std::filesystem::path& out_file,

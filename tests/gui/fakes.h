@@ -141,7 +141,9 @@ class FakeEchoSender final : public EchoSender {
 };
 
 // Answers each file dialog with the next of `paths` (cancelled when it runs
-// dry) and records how each was asked.
+// dry) and records how each was asked. Like the real save dialog, it never
+// asks about replacing a file: a test sees the screen's own question among
+// the boxes' questions.
 class FakeFileDialogs final : public FileDialogs {
  public:
   struct Call {

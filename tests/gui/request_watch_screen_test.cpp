@@ -391,13 +391,16 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     QCOMPARE(f.fakes.files.calls.size(), std::size_t{1});
     QVERIFY(f.fakes.files.calls[0].save);
     QCOMPARE(f.fakes.files.calls[0].title, QStringLiteral("Record the watch"));
-    QVERIFY2(f.fakes.files.calls[0].start.endsWith(QDir::toNativeSeparators("Plant1/var-watch.csv")),
+    QVERIFY2(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators("Plant1/records/var-watch-")) +
+                                "\\d{8}-\\d{6}\\.csv$")
+                 .match(f.fakes.files.calls[0].start)
+                 .hasMatch(),
              qPrintable(f.fakes.files.calls[0].start));
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
 
-  // A record that cannot be written starts no watch; a cancelled choice
-  // neither.
+  // A record that cannot be written starts no watch, and says why; a
+  // cancelled choice starts nothing either.
   void aRecordThatCannotBeWrittenStartsNothing() {
     test::ModbusTestServer server({"127.0.0.1"});
     QTemporaryDir folder;
@@ -411,8 +414,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
         QVERIFY(button(dialog, "Btn_Watch")->isEnabled());
       }
     });
-    QCOMPARE(f.fakes.boxes.errors.size(), 1);
-    QVERIFY2(f.fakes.boxes.errors[0].endsWith("The record cannot be written."), qPrintable(f.fakes.boxes.errors[0]));
+    QCOMPARE(f.fakes.boxes.errors, QStringList{QDir::toNativeSeparators(folder.path()) + "\nis a folder, not a file"});
     QTest::qWait(300);
     QVERIFY(server.functions_received().empty());
   }

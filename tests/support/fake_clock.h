@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "core/common/clock.h"
 
@@ -17,8 +18,11 @@ class FakeClock final : public Clock {
     return true;
   }
   void advance(std::chrono::milliseconds duration) { now_ += duration; }
+  WallTime wall_time() const override { return wall ? *wall : std::chrono::system_clock::now(); }
 
   int pauses = 0;
+  // The time of day the clock tells, when a test needs one; else the real one.
+  std::optional<WallTime> wall;
 
  private:
   std::chrono::milliseconds now_{1000000};

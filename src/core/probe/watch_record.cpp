@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <system_error>
+
+#include "core/common/paths.h"
 
 namespace sw48230 {
 namespace {
@@ -35,10 +38,37 @@ std::string Exception_Text(int code) {
   return result;
 }
 
-WatchRecord::WatchRecord(const std::filesystem::path& file, std::vector<std::string> cob_ids)
-    : out_(file, std::ios::binary | std::ios::trunc), cob_ids_(std::move(cob_ids)) {
-  out_ << Watch_Record_Header << '\n';
-  out_.flush();
+std::filesystem::path Propose_Record_File(const std::filesystem::path& project_dir,
+                                          const std::filesystem::path& table_file, WallTime now) {
+  std::filesystem::path folder = project_dir / Records_Folder_Name;
+  std::error_code error;
+  std::filesystem::create_directory(folder, error);
+  if (error || !std::filesystem::is_directory(folder, error)) folder = project_dir;
+
+  // "2026-12-12 15:30:15" becomes "20261212-153015".
+  std::string stamp;
+  for (const char c : Local_Time_Text(now)) {
+    if (c >= '0' && c <= '9') stamp += c;
+    if (c == ' ') stamp += '-';
+  }
+  const std::string stem = path_to_utf8(table_file.stem()) + "-watch-" + stamp;
+  // A name that cannot even be looked at is as good as free: writing it
+  // says why it cannot be.
+  const auto taken = [&error](const std::filesystem::path& path) {
+    const auto type = std::filesystem::symlink_status(path, error).type();
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+  };
+  std::filesystem::path proposed = folder / path_from_utf8(stem + ".csv");
+  for (int second = 2; taken(proposed); ++second) {
+    proposed = folder / path_from_utf8(stem + '-' + std::to_string(second) + ".csv");
+  }
+  return proposed;
+}
+
+WatchRecord::WatchRecord(OutputFile file, std::vector<std::string> cob_ids)
+    : file_(std::move(file)), cob_ids_(std::move(cob_ids)) {
+  file_.write(std::string(Watch_Record_Header) + '\n');
+  file_.publish();
 }
 
 void WatchRecord::write(const WatchAnswer& answer) {
@@ -60,9 +90,8 @@ void WatchRecord::write(const WatchAnswer& answer) {
   }
   for (const std::uint16_t value : result.values) line += ',' + std::to_string(value);
   if (result.values.empty()) line += ',';
-  out_ << line << '\n';
-  // Line by line, so that a run killed mid-way leaves a readable file.
-  out_.flush();
+  line += '\n';
+  file_.write(line);
 }
 
 }  // namespace sw48230

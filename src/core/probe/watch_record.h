@@ -5,10 +5,12 @@
 // that is killed leaves every line written so far.
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/common/atomic_file.h"
+#include "core/common/failure.h"
 #include "core/common/wall_time.h"
 #include "core/probe/watch_run.h"
 
@@ -24,21 +26,35 @@ std::string Exception_Text(int code);
 // column of its own from `values` on.
 inline constexpr const char* Watch_Record_Header = "time,table,row,cob_id,status,ms,detail,values";
 
+// The folder of a project where the screens propose to keep records.
+inline constexpr const char* Records_Folder_Name = "records";
+
+// Where Record... proposes to keep a record of `table_file`'s table that
+// starts at `now`: "<project>/records/var-watch-20261212-153015.csv" (local
+// time), with "-2", "-3" ... added while a file has that name. The records
+// folder is created; when it cannot be, the project's folder is proposed.
+std::filesystem::path Propose_Record_File(const std::filesystem::path& project_dir,
+                                          const std::filesystem::path& table_file, WallTime now);
+
 class WatchRecord {
  public:
-  // Creates `file` (or empties it) and writes the header. `cob_ids` names
-  // each request of the run by the Cob-ID of its row.
-  WatchRecord(const std::filesystem::path& file, std::vector<std::string> cob_ids);
+  // Writes the header into `file` (opened by Open_User_Output) and gives it
+  // its name at once, so that it can be read while the watch goes on.
+  // `cob_ids` names each request of the run by the Cob-ID of its row.
+  WatchRecord(OutputFile file, std::vector<std::string> cob_ids);
 
-  // Whether the file was created and every line so far has been written.
-  bool good() const { return out_.good(); }
+  // Whether the file took its name and every line so far has been written.
+  bool good() const { return !file_.failure(); }
+  // Why not, with the system's reason (a full disk, a removed stick).
+  const std::optional<Failure>& failure() const { return file_.failure(); }
 
   // One line: "2026-12-11 15:30:15.123,read,3,0x185,ok,12,,17,0,65535".
-  // Its detail is the exception or why the poll failed.
+  // Its detail is the exception or why the poll failed. Handed to the
+  // system at once, so that a run killed mid-way leaves every line.
   void write(const WatchAnswer& answer);
 
  private:
-  std::ofstream out_;
+  OutputFile file_;
   std::vector<std::string> cob_ids_;
 };
 

@@ -2,14 +2,15 @@
 
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 #include <string>
 
-#include "core/common/atomic_file.h"
 #include "core/common/paths.h"
 #include "core/i18n/message_table.h"
 #include "core/tables/request_csv.h"
 #include "core/tables/request_tools_messages.h"
 #include "core/tables/table_report_messages.h"
+#include "gui/ui/chosen_output.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/texts.h"
@@ -65,7 +66,9 @@ void RequestCsvActions::Btn_ExportClick() {
   const QString chosen = context_.services.files.save_file(screen_, text(Msg_Csv_Export_Title), start_path(), filter());
   if (chosen.isEmpty()) return;
   const std::filesystem::path file = path_from_utf8(to_utf8(chosen));
-  if (const auto failure = write_file_atomically(file, csv)) {
+  std::optional<OutputFile> output = Open_Chosen_Output(context_, screen_, file);
+  if (!output) return;
+  if (const auto failure = write_whole(std::move(*output), csv)) {
     context_.services.boxes.error(screen_, failure_text(context_.messages, *failure, file));
   }
 }

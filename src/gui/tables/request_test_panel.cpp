@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "core/probe/watch_record.h"
 #include "gui/ui/number_field.h"
@@ -34,7 +35,7 @@ struct RequestTestPanel::Run {
 struct RequestTestPanel::Answers {
   std::mutex mutex;
   std::vector<WatchAnswer> queued;
-  bool record_failed = false;
+  std::optional<Failure> record_failure;
 };
 
 RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
@@ -155,17 +156,17 @@ void RequestTestPanel::Start_Watch(std::vector<WatchedRequest> requests, WatchOp
   run.thread = std::thread([this, number, stop, options, answers = answers_, requests = std::move(requests),
                             record = std::move(record)]() mutable {
     prober_.watch(requests, options, *stop, [&](const WatchAnswer& answer) {
-      bool failed = false;
+      std::optional<Failure> failure;
       if (record) {
         record->write(answer);
-        failed = !record->good();
-        if (failed) {
+        failure = record->failure();
+        if (failure) {
           record.reset();
           stop->request();
         }
       }
       const std::lock_guard lock(answers->mutex);
-      answers->record_failed = answers->record_failed || failed;
+      if (failure && !answers->record_failure) answers->record_failure = std::move(failure);
       answers->queued.push_back(answer);
     });
     record.reset();  // closed before the window hears of the end
@@ -180,7 +181,11 @@ void RequestTestPanel::Stop() {
   running_ = false;
   tick_->stop();
   answers_.reset();
-  runs_.back().stop->request();
+  // The run may have ended already and left the list: a watch whose record
+  // failed stops itself, and its end can come before the tick that tells.
+  for (Run& run : runs_) {
+    if (run.number == run_) run.stop->request();
+  }
   Show_Idle();
   if (hooks_.ended) hooks_.ended();
 }
@@ -195,16 +200,16 @@ void RequestTestPanel::Result_Arrived(unsigned run, const ProbeResult& result) {
 void RequestTestPanel::Take_Answers() {
   if (!answers_) return;
   std::vector<WatchAnswer> taken;
-  bool record_failed = false;
+  std::optional<Failure> record_failure;
   {
     const std::lock_guard lock(answers_->mutex);
     taken.swap(answers_->queued);
-    record_failed = answers_->record_failed;
+    record_failure = answers_->record_failure;
   }
   if (hooks_.answers) hooks_.answers(taken);
-  if (!record_failed) return;
+  if (!record_failure) return;
   Stop();
-  if (hooks_.record_failed) hooks_.record_failed();
+  if (hooks_.record_failed) hooks_.record_failed(*record_failure);
 }
 
 void RequestTestPanel::Finished(unsigned number) {

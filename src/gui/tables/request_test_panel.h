@@ -37,8 +37,9 @@ class RequestTestPanel final : public QWidget {
     std::function<void(const std::vector<WatchAnswer>&)> answers;
     // A run ended, by itself or by Stop.
     std::function<void()> ended;
-    // A watch's record could not be written; the watch has been stopped.
-    std::function<void()> record_failed;
+    // A watch's record could not be written, for the failure's reason; the
+    // watch has been stopped.
+    std::function<void(const Failure&)> record_failed;
   };
 
   struct Texts {

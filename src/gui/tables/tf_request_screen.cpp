@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
+#include "core/common/clock.h"
 #include "core/common/failure.h"
 #include "core/common/paths.h"
 #include "core/commsettings/device_type.h"
@@ -36,6 +38,7 @@
 #include "gui/tables/request_warnings_view.h"
 #include "gui/tables/table_commands.h"
 #include "gui/tables/watch_plot.h"
+#include "gui/ui/chosen_output.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/table_delegates.h"
@@ -125,8 +128,10 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
            .answers = [this](const std::vector<WatchAnswer>& answers) { Show_Watch_Answers(answers); },
            .ended = [this] { Watch_Ended(); },
            .record_failed =
-               [this] {
-                 context_.services.boxes.error(this, path_and_reason(record_file_, text(Msg_Record_Failed)));
+               [this](const Failure& failure) {
+                 context_.services.boxes.error(
+                     this, path_and_reason(record_file_, text(Msg_Record_Failed) + QLatin1Char('\n') +
+                                                             to_qstring(failure.reason)));
                }})),
       plot_(new WatchPlot(this)) {
   setObjectName(QString::fromLatin1(kind.screen_name));
@@ -502,18 +507,20 @@ void RequestScreen::Btn_WatchClick(bool record) {
   const auto& [plan, picked] = *run;
   std::unique_ptr<WatchRecord> recorder;
   if (record) {
-    std::filesystem::path start = Table_Path(project_.dir, kind_);
-    start.replace_filename(start.stem().string() + "-watch.csv");
+    const std::filesystem::path start =
+        Propose_Record_File(project_.dir, Table_Path(project_.dir, kind_), context_.services.clock.wall_time());
     const QString chosen =
         context_.services.files.save_file(this, text(Msg_Record_Title), to_qstring(path_to_utf8(start)),
                                           text(Msg_Csv_Files) + QStringLiteral(" (*.csv)"));
     if (chosen.isEmpty()) return;
     record_file_ = path_from_utf8(to_utf8(chosen));
+    std::optional<OutputFile> output = Open_Chosen_Output(context_, this, record_file_);
+    if (!output) return;
     std::vector<std::string> cob_ids;
     for (const std::size_t i : picked) cob_ids.push_back(plan.rows[i].cob_id);
-    recorder = std::make_unique<WatchRecord>(record_file_, std::move(cob_ids));
+    recorder = std::make_unique<WatchRecord>(std::move(*output), std::move(cob_ids));
     if (!recorder->good()) {
-      context_.services.boxes.error(this, path_and_reason(record_file_, text(Msg_Record_Failed)));
+      context_.services.boxes.error(this, failure_text(context_.messages, *recorder->failure(), record_file_));
       return;
     }
   }

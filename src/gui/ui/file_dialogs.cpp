@@ -9,7 +9,7 @@ QString QtFileDialogs::open_file(QWidget* parent, const QString& title, const QS
 }
 
 QString QtFileDialogs::save_file(QWidget* parent, const QString& title, const QString& start, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, title, start, filter);
+  return QFileDialog::getSaveFileName(parent, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace sw48230

@@ -16,8 +16,10 @@ class FileDialogs {
   // `filter` is in the dialog's form, "CSV files (*.csv)".
   virtual QString open_file(QWidget* parent, const QString& title, const QString& start, const QString& filter) = 0;
 
-  // The file the user chose to write (an existing one only after the user
-  // agreed to replace it), or an empty text when cancelled.
+  // The file the user chose to write, or an empty text when cancelled. It
+  // may exist: the dialog never asks about replacing it (its question would
+  // be in the toolkit's language), the caller asks in the user's
+  // (Open_Chosen_Output) after refusing what may never be written.
   virtual QString save_file(QWidget* parent, const QString& title, const QString& start, const QString& filter) = 0;
 };
 
