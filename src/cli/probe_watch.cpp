@@ -34,7 +34,7 @@ namespace {
 
 // Room for some seconds of a fast watch's lines while the reader lags.
 constexpr std::size_t Output_Queue_Bytes = 4 * 1024 * 1024;
-// How long the end of a watch waits for an output that takes nothing.
+// How long a watch ended by a signal waits for an output that takes nothing.
 constexpr std::chrono::milliseconds Output_Patience{1000};
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<ProbeStop*>::is_always_lock_free,
@@ -257,7 +257,12 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
   bool every_row_answered = !record_failed;
   for (const RowCounters& row : counters) every_row_answered = every_row_answered && row.answers > 0;
   if (!output.failure()) output.push(summary_text(watch, counters));
-  if (!output.drain(Output_Patience) && !output.failure()) {
+  // A reader that takes its time is waited for, as any program's output
+  // is; once a signal has come, only for as long as it shows no sign of
+  // reading.
+  bool drained = output.drain(Output_Patience);
+  while (!drained && !output.failure() && !stop.requested()) drained = output.drain(Output_Patience);
+  if (!drained && !output.failure()) {
     err << "sw48230-cli: nobody reads the output: " << output.unwritten() << " lines were not written\n";
     err.flush();
     // A normal exit would flush the output first and wait for good.

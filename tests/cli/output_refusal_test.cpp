@@ -45,7 +45,7 @@ std::string said(const Failure& failure) {
   return line + "\n";
 }
 
-// Items 1 to 3 of the records: a managed file, a link, a FIFO, a device...
+// A record or an export to a managed file, a link, a FIFO, a device...
 // are refused before anything is sent or written, with the reason.
 TEST_F(OutputRefusalTest, BothCommandsRefuseEveryTargetTheyMustNotWrite) {
   const test::TempDir dir;
@@ -106,7 +106,7 @@ TEST_F(OutputRefusalTest, ReplaceGoesWithAFile) {
 
 #ifndef _WIN32
 
-// Item 4: a disk that is full says so; an export leaves the old file, a
+// A disk that is full says so; an export leaves the old file, a
 // record stops the watch keeping the lines it had.
 TEST_F(OutputRefusalTest, AFullDiskIsSaidWithItsReason) {
   const fs::path disk = temp_ / "disk";

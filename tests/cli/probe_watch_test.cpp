@@ -287,7 +287,7 @@ TEST_F(ProbeWatchTest, AFifoForTheRecordIsRefusedAtOnce) {
   EXPECT_TRUE(server_.functions_received().empty());
 }
 
-// Item 5: with the output blocked (a pipe nobody reads), the watch goes on
+// With the output blocked (a pipe nobody reads), the watch goes on
 // polling and recording, and a signal ends it within about a second,
 // saying how many lines were not written.
 TEST_F(ProbeWatchTest, ASignalEndsTheWatchWhileNobodyReadsTheOutput) {
@@ -320,7 +320,44 @@ TEST_F(ProbeWatchTest, ASignalEndsTheWatchWhileNobodyReadsTheOutput) {
   }
 }
 
-// Items 5 and 6: an output that fails, a reader gone or a full device, stops
+// Without a signal, a reader that lags is waited for as any program's
+// output is, however long it takes: it gets every line and the summary.
+TEST_F(ProbeWatchTest, AReaderThatLagsGetsEveryLineAndTheSummary) {
+  write("var.xml", Rows{read_row("257", "2", "0", "3")});
+  test::UnreadPipe output;
+  output.fill();
+  const pid_t pid = test::start_program({"probe", project_.string(), "--watch", "--count", "2"}, output.write_end(),
+                                        temp_ / "err.txt");
+  ASSERT_GT(pid, 0);
+  output.close_writer();
+  // Well past the second that a watch ended by a signal waits for its
+  // output: the rounds are done by then, their lines still queued.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "gave up on the reader, status " << status;
+
+  std::string read;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  pid_t ended = 0;
+  while (ended == 0 && std::chrono::steady_clock::now() < give_up) {
+    read += output.read_available();
+    ended = ::waitpid(pid, &status, WNOHANG);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "still running 20 s after its output was read";
+  }
+  read += output.read_available();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ' ' << test::read_file(temp_ / "err.txt");
+  const std::string lines = read.substr(read.find_first_not_of('x'));
+  EXPECT_EQ(answer_lines(lines).size(), 2u) << lines;
+  EXPECT_NE(lines.find("watched 1 row:\n  read row 1 (0x101): 2 answers"), std::string::npos) << lines;
+  EXPECT_EQ(test::read_file(temp_ / "err.txt"), "");
+}
+
+// An output that fails, a reader gone or a full device, stops
 // the watch at once with the reason, instead of SIGPIPE or polling on.
 TEST_F(ProbeWatchTest, AnOutputThatFailsStopsTheWatchWithTheReason) {
   write("var.xml", Rows{read_row("257", "2", "1", "1")});
