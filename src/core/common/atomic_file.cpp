@@ -113,13 +113,14 @@ std::error_code replace_file(const std::filesystem::path& temporary, const std::
   }
 }
 
-// Without the flag to replace, the move fails when a file has the name. A
-// folder of that name refuses it as access denied, which is told as the
-// name being taken, as on other systems.
+// Without the flag to replace, the move fails when a file has the name. That,
+// and a folder of that name (refused as access denied), is told as the name
+// being taken in the same words as on other systems.
 std::error_code place_new_file(const std::filesystem::path& temporary, const std::filesystem::path& target) {
   if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
   const DWORD code = GetLastError();
-  if (code == ERROR_ACCESS_DENIED && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ||
+      (code == ERROR_ACCESS_DENIED && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)) {
     return std::make_error_code(std::errc::file_exists);
   }
   return {static_cast<int>(code), std::system_category()};
