@@ -77,8 +77,7 @@ std::filesystem::path RequestCsvActions::chosen_file(const QString& chosen) {
 
 // The separator is the type of file picked in the dialog, as spreadsheets
 // offer it; one other than the offered is remembered.
-void RequestCsvActions::Btn_ExportClick() {
-  const RequestTable shown = hooks_.shown();
+std::optional<RequestCsvActions::ExportTarget> RequestCsvActions::Ask_Export_Target() {
   const CsvSeparator offered = files_.csv_separator.value_or(hooks_.language_separator());
   const std::array<std::pair<CsvSeparator, QString>, 2> types = {
       {{CsvSeparator::Comma, text(Msg_Csv_Comma_Files) + QStringLiteral(" (*.csv)")},
@@ -87,7 +86,7 @@ void RequestCsvActions::Btn_ExportClick() {
   const QString chosen = context_.services.files.save_file(screen_, text(Msg_Csv_Export_Title), start_path(),
                                                            types[0].second + QStringLiteral(";;") + types[1].second,
                                                            &type);
-  if (chosen.isEmpty()) return;
+  if (chosen.isEmpty()) return std::nullopt;
   const std::filesystem::path file = chosen_file(chosen);
   CsvSeparator separator = offered;
   for (const auto& [each, name] : types) {
@@ -97,7 +96,15 @@ void RequestCsvActions::Btn_ExportClick() {
     }
   }
   if (separator != offered) files_.csv_separator = separator;
-  const std::string csv = Export_Csv(kind_, shown, separator);
+  return ExportTarget{file, separator};
+}
+
+void RequestCsvActions::Btn_ExportClick() {
+  const RequestTable shown = hooks_.shown();
+  const std::optional<ExportTarget> target = Ask_Export_Target();
+  if (!target) return;
+  const std::filesystem::path& file = target->file;
+  const std::string csv = Export_Csv(kind_, shown, target->separator);
   std::optional<OutputFile> output = Open_Chosen_Output(context_, screen_, file);
   if (!output) return;
   if (const auto failure = write_whole(std::move(*output), csv)) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "core/settings/file_choices.h"
 #include "core/tables/request_file.h"
@@ -46,7 +47,14 @@ class RequestCsvActions final : public QObject {
   void Set_Lang();
 
  private:
+  struct ExportTarget {
+    std::filesystem::path file;
+    CsvSeparator separator;
+  };
+
   void Btn_ExportClick();
+  // Nothing when the user cancelled.
+  std::optional<ExportTarget> Ask_Export_Target();
   void Btn_ImportClick();
   QString text(int index) const;
   std::filesystem::path usual_folder() const;
