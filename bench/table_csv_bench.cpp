@@ -24,7 +24,7 @@ RequestTable quoted_table() {
 void Export512(benchmark::State& state) {
   const RequestTable table = quoted_table();
   for (auto _ : state) {
-    std::string csv = Export_Csv(Read_Requests(), table);
+    std::string csv = Export_Csv(Read_Requests(), table, CsvSeparator::Comma);
     benchmark::DoNotOptimize(csv);
   }
 }
@@ -32,7 +32,7 @@ BENCHMARK(Export512)->Unit(benchmark::kMillisecond);
 
 // Parsing, the row checks of every line and the new table.
 void Import512(benchmark::State& state) {
-  const std::string csv = Export_Csv(Read_Requests(), quoted_table());
+  const std::string csv = Export_Csv(Read_Requests(), quoted_table(), CsvSeparator::Comma);
   for (auto _ : state) {
     CsvImport imported = Import_Csv(Read_Requests(), csv, Dip_Switch, CsvImportFor::File);
     if (!imported.ok()) state.SkipWithError("a line failed");

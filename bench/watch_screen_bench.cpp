@@ -99,7 +99,8 @@ void watch_screen_for(benchmark::State& state, std::chrono::seconds duration) {
     messages.Default_Messages();
     test::FakeServices fakes;
     RowCopyBuffer copied;
-    TFCOBRequest screen({messages, fakes.services()}, copied, nullptr);
+    FileChoices files;
+    TFCOBRequest screen({messages, fakes.services()}, copied, files, nullptr);
     double cpu_before = 0;
     double resident_10s = 0;
     double resident_end = 0;

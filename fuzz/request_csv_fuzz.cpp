@@ -23,16 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TableKind& kind = *Table_Kinds()[choice & 1u];
   const TableContext context{static_cast<int>((choice >> 1) & 1u), static_cast<int>((choice >> 2) & 1u), 502};
   const CsvImportFor into = (choice & 8u) != 0 ? CsvImportFor::Screen : CsvImportFor::File;
+  const CsvSeparator separator = (choice & 16u) != 0 ? CsvSeparator::Semicolon : CsvSeparator::Comma;
 
   const CsvImport imported = Import_Csv(kind, fuzz::as_text(data + 1, size - 1), context, into);
   if (!imported.ok()) {
     if (imported.rows != 0 || imported.requests != 0) std::abort();
     return 0;
   }
-  const std::string exported = Export_Csv(kind, imported.table);
+  const std::string exported = Export_Csv(kind, imported.table, separator);
   const CsvImport again = Import_Csv(kind, exported, context, into);
   if (!again.ok() || again.requests != imported.requests) std::abort();
-  if (Export_Csv(kind, again.table) != exported) std::abort();
+  if (Export_Csv(kind, again.table, separator) != exported) std::abort();
 
   const std::string document = Requests_Document(kind, imported.table);
   if (Check_Loads_Back(kind, imported.table, document) || Find_Non_Xml_Content(document)) std::abort();

@@ -49,9 +49,9 @@ constexpr Command Commands[] = {
      "program is interrupted, then a summary per row (exit 0 when every row answered); --csv records every answer "
      "in a new FILE, or in place of an existing one with --replace",
      run_probe},
-    {"export", "PROJECT_DIR --table read|write [FILE [--replace]]",
-     "write the read (var.xml) or write (var2.xml) request table as CSV to a new FILE (an existing one only with "
-     "--replace), or to standard output",
+    {"export", "PROJECT_DIR --table read|write [--separator comma|semicolon] [FILE [--replace]]",
+     "write the read (var.xml) or write (var2.xml) request table as CSV, comma separated unless told, to a new FILE "
+     "(an existing one only with --replace), or to standard output",
      run_export},
     {"import", "PROJECT_DIR --table read|write FILE",
      "replace the read or write request table by the CSV FILE when every line passes the table's checks", run_import},

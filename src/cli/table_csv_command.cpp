@@ -15,6 +15,7 @@
 #include "core/image/review_messages.h"
 #include "core/project/history_messages.h"
 #include "core/project/project.h"
+#include "core/tables/csv_separator.h"
 #include "core/tables/request_csv.h"
 #include "core/tables/request_file.h"
 #include "core/tables/table_kind.h"
@@ -27,19 +28,31 @@ struct TableArguments {
   const TableKind* kind = nullptr;
   std::optional<std::string> file;
   bool replace = false;  // export: FILE may be an existing file, which is replaced
+  // export: commas unless asked, so that scripts written before the choice
+  // keep their files.
+  CsvSeparator separator = CsvSeparator::Comma;
 };
 
 // PROJECT_DIR --table read|write [FILE], the options anywhere; --replace
-// only where `replace_allowed` and with a FILE.
+// and --separator only for an export, --replace with a FILE.
 // No arguments when the project is not a folder, which is reported on `err`.
 Parsed<std::optional<TableArguments>> table_arguments(const std::vector<std::string>& args, bool file_required,
-                                                      bool replace_allowed, std::ostream& err) {
+                                                      bool exporting, std::ostream& err) {
   std::vector<std::string> positional;
   const TableKind* kind = nullptr;
   bool replace = false;
+  std::optional<CsvSeparator> separator;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (replace_allowed && args[i] == "--replace") {
+    if (exporting && args[i] == "--replace") {
       replace = true;
+      continue;
+    }
+    if (exporting && args[i] == "--separator") {
+      if (separator) return UsageError{"--separator given twice"};
+      if (i + 1 == args.size()) return UsageError{"--separator needs comma or semicolon"};
+      const std::string& name = args[++i];
+      separator = Find_Csv_Separator(name);
+      if (!separator) return UsageError{"--separator takes comma or semicolon, not \"" + name + "\""};
       continue;
     }
     if (args[i] != "--table") {
@@ -63,7 +76,8 @@ Parsed<std::optional<TableArguments>> table_arguments(const std::vector<std::str
   const auto project = project_folder_argument(positional, err);
   if (!project) return project.failure();
   if (!*project) return std::optional<TableArguments>();
-  return std::optional<TableArguments>(TableArguments{**project, kind, file, replace});
+  return std::optional<TableArguments>(
+      TableArguments{**project, kind, file, replace, separator.value_or(CsvSeparator::Comma)});
 }
 
 }  // namespace
@@ -88,7 +102,7 @@ CommandExit run_export(const std::vector<std::string>& args, std::ostream& out, 
     err << "sw48230-cli: " << kind.file_name << ": " << loaded->rows_left_out << " rows beyond row "
         << RequestTable::Data_Rows << " are left out\n";
   }
-  const std::string csv = Export_Csv(kind, table);
+  const std::string csv = Export_Csv(kind, table, arguments->separator);
   if (!arguments->file) {
     out << csv;
     out.flush();

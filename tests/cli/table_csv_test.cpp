@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +52,37 @@ TEST_F(TableCsvTest, ExportToStandardOutputOrAFile) {
   EXPECT_EQ(to_file.exit_code, 0) << to_file.err;
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(test::read_file(file), "\xEF\xBB\xBF" + Header);
+}
+
+// Commas unless told, so that scripts written before the choice keep their
+// files; a field holding either separator is quoted.
+TEST_F(TableCsvTest, ExportSeparatesAsAsked) {
+  test::write_file(project_ / "var2.xml",
+                   test::table_document(Rows{setting_row().set("Mnemonic", "a;b, c").set("Type", "0")}));
+  std::string semicolons = Header;
+  std::replace(semicolons.begin(), semicolons.end(), ',', ';');
+  const struct {
+    std::vector<std::string> options;
+    std::string csv;
+  } cases[] = {
+      {{}, Header + "Y,256,CAN 2.0A (11 bits),192,168,0,11,502,1,0,7,1,100,0,N,\"a;b, c\"\r\n"},
+      {{"--separator", "comma"}, Header + "Y,256,CAN 2.0A (11 bits),192,168,0,11,502,1,0,7,1,100,0,N,\"a;b, c\"\r\n"},
+      {{"--separator", "semicolon"},
+       semicolons + "Y;256;CAN 2.0A (11 bits);192;168;0;11;502;1;0;7;1;100;0;N;\"a;b, c\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"export", dir_, "--table", "write"};
+    args.insert(args.begin() + 1, c.options.begin(), c.options.end());
+    SCOPED_TRACE(c.options.empty() ? "default" : c.options.back());
+    const test::CliRun run = cli(args);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "\xEF\xBB\xBF" + c.csv);
+  }
+
+  const test::CliRun wrong = cli({"export", dir_, "--table", "write", "--separator", "tab"});
+  EXPECT_EQ(wrong.exit_code, 2);
+  EXPECT_NE(wrong.err.find("--separator takes comma or semicolon, not \"tab\""), std::string::npos) << wrong.err;
+  EXPECT_EQ(wrong.out, "");
 }
 
 TEST_F(TableCsvTest, ImportReplacesTheTableAndExportGivesItBack) {
@@ -128,6 +160,27 @@ TEST_F(TableCsvTest, ValuesTheFileCannotHoldAreRefused) {
   }
 }
 
+// A spreadsheet's "CSV" on a western Windows: Windows-1252, semicolons, CRLF,
+// no byte order mark. The project keeps the text in UTF-8; a binary file is
+// refused and changes nothing.
+TEST_F(TableCsvTest, ImportsWhatASpreadsheetSavesOnWindows) {
+  std::string semicolons = Header;
+  std::replace(semicolons.begin(), semicolons.end(), ',', ';');
+  const std::string csv = (temp_ / "excel.csv").string();
+  test::write_file(csv, semicolons + "Y;256;CAN 2.0A (11 bits);192;168;0;11;502;1;2;7;1;100;0;N;K\xFChler 80 \xB0" "C \x80\r\n");
+  const test::CliRun run = cli({"import", dir_, "--table", "read", csv});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  const std::string imported =
+      test::table_document(Rows{screen_row().set("Mnemonic", "K\xC3\xBChler 80 \xC2\xB0" "C \xE2\x82\xAC")});
+  EXPECT_EQ(test::read_file(project_ / "var.xml"), imported);
+
+  test::write_file(csv, semicolons + "\x89PNG\r\n\x1A\n");
+  const test::CliRun binary = cli({"import", dir_, "--table", "read", csv});
+  EXPECT_EQ(binary.exit_code, 1);
+  EXPECT_EQ(binary.out, csv + ": CSV line 3!! The file is not a text file\n");
+  EXPECT_EQ(test::read_file(project_ / "var.xml"), imported);
+}
+
 // TRUE in a spreadsheet's Enable column is a ticked row: it is checked and
 // saved as Y, so that it reaches the image.
 TEST_F(TableCsvTest, SpreadsheetTicksAreSavedAsTheTableWritesThem) {
@@ -173,6 +226,10 @@ TEST_F(TableCsvTest, WrongCommandLines) {
            {"export", dir_, "--table", "read", "--table", "write"},
            {"export", dir_, "--table", "read", "a.csv", "b.csv"},
            {"import", dir_, "--table", "read"},
+           {"export", dir_, "--table", "read", "--separator"},
+           {"export", dir_, "--table", "read", "--separator", "Semicolon"},
+           {"export", dir_, "--table", "read", "--separator", "comma", "--separator", "comma"},
+           {"import", dir_, "--table", "read", "--separator", "semicolon", "a.csv"},
        }) {
     SCOPED_TRACE(args.size());
     EXPECT_EQ(cli(args).exit_code, 2);

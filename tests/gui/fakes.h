@@ -143,7 +143,9 @@ class FakeEchoSender final : public EchoSender {
 // Answers each file dialog with the next of `paths` (cancelled when it runs
 // dry) and records how each was asked. Like the real save dialog, it never
 // asks about replacing a file: a test sees the screen's own question among
-// the boxes' questions.
+// the boxes' questions. A save dialog of several types of file picks the
+// next of `types`, where an empty one (or none left) leaves the type
+// offered first.
 class FakeFileDialogs final : public FileDialogs {
  public:
   struct Call {
@@ -151,14 +153,22 @@ class FakeFileDialogs final : public FileDialogs {
     QString title;
     QString start;
     QString filter;
+    QString selected;  // the type offered first
   };
   QString open_file(QWidget*, const QString& title, const QString& start, const QString& filter) override {
-    return answer({false, title, start, filter});
+    return answer({false, title, start, filter, {}});
   }
-  QString save_file(QWidget*, const QString& title, const QString& start, const QString& filter) override {
-    return answer({true, title, start, filter});
+  QString save_file(QWidget*, const QString& title, const QString& start, const QString& filter,
+                    QString* selected) override {
+    const QString offered = selected != nullptr ? *selected : QString();
+    if (selected != nullptr && !types.empty()) {
+      if (!types.front().isEmpty()) *selected = types.front();
+      types.pop_front();
+    }
+    return answer({true, title, start, filter, offered});
   }
   std::deque<QString> paths;
+  std::deque<QString> types;
   std::vector<Call> calls;
 
  private:

@@ -1,10 +1,12 @@
 // Export... and Import... of the request screens.
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include "gui/app/tf_main.h"
 #include "request_screen_fixture.h"
 #include "screen_test.h"
 
@@ -78,7 +80,8 @@ class RequestCsvScreenTest : public sw48230::test::ScreenTest {
     });
     QCOMPARE(f.fakes.files.calls.size(), std::size_t{1});
     QVERIFY(f.fakes.files.calls[0].save);
-    QCOMPARE(f.fakes.files.calls[0].filter, QStringLiteral("CSV files (*.csv)"));
+    QCOMPARE(f.fakes.files.calls[0].filter,
+             QStringLiteral("CSV files, separated by commas (*.csv);;CSV files, separated by semicolons (*.csv)"));
     const QString table_name = QString::fromLatin1(file_of(step)).section('/', -1).replace(".xml", ".csv");
     QCOMPARE(f.fakes.files.calls[0].start, QDir::toNativeSeparators(f.program.path("PROJECTS/Plant1/" + table_name)));
     const QByteArray exported = f.read("PROJECTS/Plant1/table.csv");
@@ -232,6 +235,62 @@ class RequestCsvScreenTest : public sw48230::test::ScreenTest {
              QStringList{QDir::toNativeSeparators(path) +
                          "\nThe file holds no requests: importing it empties the table. Empty the table?"});
     QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // Export offers the separator that spreadsheets in the user's language
+  // expect, as the type of file in its dialog; the type picked decides the
+  // file's separator, and one picked other than the offered is offered from
+  // then on, in the next run too.
+  void exportOffersTheLanguagesSeparatorUntilOneIsPicked_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QByteArray>("other_name");
+    QTest::newRow("English") << "English" << "CSV files, separated by commas (*.csv)"
+                             << "CSV files, separated by semicolons (*.csv)" << QByteArray("semicolon");
+    QTest::newRow("Italiano") << "Italiano" << "File CSV, separati da punto e virgola (*.csv)"
+                              << "File CSV, separati da virgole (*.csv)" << QByteArray("comma");
+    QTest::newRow("Deutsch") << "Deutsch" << "CSV-Dateien, durch Semikolons getrennt (*.csv)"
+                             << "CSV-Dateien, durch Kommas getrennt (*.csv)" << QByteArray("comma");
+  }
+
+  void exportOffersTheLanguagesSeparatorUntilOneIsPicked() {
+    QFETCH(QString, language);
+    QFETCH(QString, offered);
+    QFETCH(QString, other);
+    QFETCH(QByteArray, other_name);
+    test::ProgramFixture f;
+    QFile shipped(QStringLiteral(SW48230_SHIPPED_LANGUAGES "/") + language + QStringLiteral(".lng"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    f.program.write("LANGUAGE/" + language + ".lng", shipped.readAll());
+    f.program.add_open_project("<lastlang><language>" + language.toUtf8() + "</language></lastlang>");
+    f.program.write("PROJECTS/Plant1/var.xml", Two_Rows);
+    f.start();
+    f.fakes.files.paths = {f.program.path("PROJECTS/Plant1/offered.csv"), f.program.path("PROJECTS/Plant1/other.csv")};
+    f.fakes.files.types = {QString(), other};
+    const auto export_three_times = [&](QDialog* dialog) {
+      for (int i = 0; i < 3; ++i) click(dialog, "Btn_Export");  // the last one cancelled
+    };
+    f.open("Btn_COB_Request", nullptr, export_three_times);
+    QCOMPARE(f.fakes.files.calls.size(), std::size_t{3});
+    QCOMPARE(f.fakes.files.calls[0].selected, offered);
+    QCOMPARE(f.fakes.files.calls[0].filter.split(";;").size(), 2);
+    QVERIFY(f.fakes.files.calls[0].filter.split(";;").contains(other));
+    QCOMPARE(f.fakes.files.calls[2].selected, other);
+    const bool semicolon_offered = other_name == "comma";
+    const QByteArray offered_start = semicolon_offered ? "Enable;COB;" : "Enable,COB,";
+    const QByteArray other_start = semicolon_offered ? "Enable,COB," : "Enable;COB;";
+    QVERIFY(f.program.read("PROJECTS/Plant1/offered.csv").startsWith("\xEF\xBB\xBF" + offered_start));
+    QVERIFY(f.program.read("PROJECTS/Plant1/other.csv").startsWith("\xEF\xBB\xBF" + other_start));
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+
+    QVERIFY(f.window->close());
+    QVERIFY2(f.program.read("Velstrom.xml").contains("<separator>" + other_name + "</separator>"),
+             f.program.read("Velstrom.xml").constData());
+    f.start();
+    f.open("Btn_COB_Request", nullptr, [&](QDialog* dialog) { click(dialog, "Btn_Export"); });
+    QCOMPARE(f.fakes.files.calls.size(), std::size_t{4});
+    QCOMPARE(f.fakes.files.calls[3].selected, other);
   }
 
   // Text typed or pasted into a cell that the file could not hold is a

@@ -14,6 +14,7 @@
 #include "core/app/user_output.h"
 #include "core/common/paths.h"
 #include "core/i18n/message_table.h"
+#include "gui/app/tf_main.h"
 #include "gui/ui/texts.h"
 #include "request_screen_fixture.h"
 #include "screen_test.h"
@@ -154,6 +155,63 @@ class RequestOutputScreenTest : public sw48230::test::ScreenTest {
     QVERIFY(f.read("PROJECTS/Plant1/records/var-watch-" + QString::fromStdString(stamp) + ".csv")
                 .startsWith("time,table,row"));
     QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // Each kind of file dialog opens where the last one of its kind ended, in
+  // this run and the next; once that folder is gone it opens where it
+  // always did.
+  void eachKindOfDialogOpensWhereTheLastEnded() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    Fixture f(1);
+    write_project(f, server.port());
+    const QTemporaryDir elsewhere;
+    const fs::path exports = fs::path(elsewhere.path().toStdString()) / "exports";
+    const fs::path records = fs::path(elsewhere.path().toStdString()) / "records";
+    fs::create_directories(exports);
+    fs::create_directories(records);
+    const auto folder_of = [](const QString& start) { return QFileInfo(start).absolutePath(); };
+    const auto as_start = [](const fs::path& folder) { return QFileInfo(native(folder / "x")).absolutePath(); };
+    const fs::path plant = f.program.fs_path() / "PROJECTS" / "Plant1";
+    const QString project_records = as_start(plant / "records");
+
+    f.fakes.files.paths = {native(exports / "table.csv"), QString(), native(records / "watch.csv"), QString()};
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView*) {
+      click(dialog, "Btn_Export");
+      click(dialog, "Btn_Import");  // cancelled
+      click(dialog, "Btn_Record");
+      QVERIFY(watching(dialog));
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Record");  // cancelled
+    });
+    f.open("Btn_COB_Setting", [&](QDialog* dialog, QTableView*) { click(dialog, "Btn_Import"); });
+    QVERIFY2(f.fakes.boxes.errors.isEmpty(), qPrintable(f.fakes.boxes.errors.join('\n')));
+    QVERIFY(fs::is_regular_file(exports / "table.csv"));
+    const std::vector<test::FakeFileDialogs::Call>& calls = f.fakes.files.calls;
+    QCOMPARE(calls.size(), std::size_t{5});
+    QCOMPARE(calls[0].start, native(plant / "var.csv"));
+    QCOMPARE(calls[1].start, native(exports / "var.csv"));
+    QCOMPARE(folder_of(calls[2].start), project_records);
+    QCOMPARE(folder_of(calls[3].start), as_start(records));
+    QVERIFY(QFileInfo(calls[3].start).fileName().startsWith("var-watch-"));
+    QCOMPARE(calls[4].start, native(exports / "var2.csv"));  // both tables share the folder
+
+    // The next run reads the folders from the settings.
+    QVERIFY(f.window->close());
+    f.start();
+    f.fakes.files.calls.clear();
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView*) {
+      click(dialog, "Btn_Import");
+      click(dialog, "Btn_Record");
+      fs::remove_all(exports);
+      fs::remove_all(records);
+      click(dialog, "Btn_Import");
+      click(dialog, "Btn_Record");
+    });
+    QCOMPARE(calls.size(), std::size_t{4});
+    QCOMPARE(calls[0].start, native(exports / "var.csv"));
+    QCOMPARE(folder_of(calls[1].start), as_start(records));
+    QCOMPARE(calls[2].start, native(plant / "var.csv"));
+    QCOMPARE(folder_of(calls[3].start), project_records);
   }
 
 #ifndef _WIN32

@@ -91,7 +91,8 @@ class ScreenValuesTest : public test::ScreenTest {
   void aRequestScreenWorksOnTheProjectItIsOpenedWith() {
     Kit kit;
     RowCopyBuffer copied;
-    TFCOBSetting screen(kit.context, copied, nullptr);
+    FileChoices files;
+    TFCOBSetting screen(kit.context, copied, files, nullptr);
     Project project;
     project.dir = path_from_utf8(kit.folder.path().toStdString());
     set_element(project.settings, pargen::Device_Type, "0");

@@ -80,7 +80,9 @@ class TFMainTest : public sw48230::test::ScreenTest {
                         "<lastlang><language>English</language></lastlang>"
                         "<lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update>"
                         "<enable_jump_field_tables>0</enable_jump_field_tables>"
-                        "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+                        "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet>"
+                        "<lastfolders><csv></csv><record></record></lastfolders>"
+                        "<lastcsv><separator></separator></lastcsv></Conf_Settings>"));
     QVERIFY(fakes.boxes.errors.isEmpty());
   }
 

@@ -57,4 +57,12 @@ std::optional<char32_t> next_utf8(std::string_view bytes, std::size_t& pos) {
   return value;
 }
 
+std::optional<std::size_t> first_malformed_utf8(std::string_view bytes) {
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t start = pos;
+    if (!next_utf8(bytes, pos)) return start;
+  }
+  return std::nullopt;
+}
+
 }  // namespace sw48230

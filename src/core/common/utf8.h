@@ -13,4 +13,7 @@ namespace sw48230 {
 // malformed sequence by one character loses none after it.
 std::optional<char32_t> next_utf8(std::string_view bytes, std::size_t& pos);
 
+// Where the first malformed sequence begins; nothing for well-formed UTF-8.
+std::optional<std::size_t> first_malformed_utf8(std::string_view bytes);
+
 }  // namespace sw48230

@@ -755,6 +755,8 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 718 */ "is not a regular file",
     /* 719 */ "exists already",
     /* 720 */ "The file exists already. Replace it?",
+    /* 721 */ "CSV files, separated by commas",
+    /* 722 */ "CSV files, separated by semicolons",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

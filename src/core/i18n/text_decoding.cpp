@@ -89,6 +89,21 @@ std::u32string decode_windows1252(std::string_view bytes) {
   return out;
 }
 
+std::optional<std::size_t> first_non_text_windows1252(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint8_t b = byte_at(bytes, i);
+    const bool control = b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+    const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    if (control || undefined) return i;
+  }
+  return std::nullopt;
+}
+
+std::string utf8_or_windows1252(std::string_view bytes) {
+  if (!first_malformed_utf8(bytes)) return std::string(bytes);
+  return encode_utf8(decode_windows1252(bytes));
+}
+
 void append_utf8(std::string& out, char32_t code_point) {
   if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) code_point = Replacement;
   const auto put = [&](unsigned value) { out.push_back(static_cast<char>(value)); };

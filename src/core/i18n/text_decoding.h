@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,16 @@ std::u32string decode_utf16(std::string_view bytes, bool big_endian);
 // undefined (81 8D 8F 90 9D) map to the C1 controls of the same value, as
 // Windows itself converts them.
 std::u32string decode_windows1252(std::string_view bytes);
+
+// Where the first byte lies that no text in Windows-1252 holds: a control
+// character other than tab, line feed and carriage return, or one of the
+// five undefined bytes. Nothing for bytes that read as text.
+std::optional<std::size_t> first_non_text_windows1252(std::string_view bytes);
+
+// A text without a byte order mark as UTF-8: the bytes as they are when they
+// are well-formed UTF-8, else read as Windows-1252, as Windows programs in
+// the west save plain text.
+std::string utf8_or_windows1252(std::string_view bytes);
 
 // Code points that are surrogates or beyond U+10FFFF are written as U+FFFD.
 void append_utf8(std::string& out, char32_t code_point);

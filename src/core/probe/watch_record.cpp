@@ -44,7 +44,12 @@ std::filesystem::path Propose_Record_File(const std::filesystem::path& project_d
   std::error_code error;
   std::filesystem::create_directory(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) folder = project_dir;
+  return Propose_Record_File_In(folder, table_file, now);
+}
 
+std::filesystem::path Propose_Record_File_In(const std::filesystem::path& folder,
+                                             const std::filesystem::path& table_file, WallTime now) {
+  std::error_code error;
   // "2026-12-12 15:30:15" becomes "20261212-153015".
   std::string stamp;
   for (const char c : Local_Time_Text(now)) {

@@ -36,6 +36,10 @@ inline constexpr const char* Records_Folder_Name = "records";
 std::filesystem::path Propose_Record_File(const std::filesystem::path& project_dir,
                                           const std::filesystem::path& table_file, WallTime now);
 
+// The same name, free in `folder`, which is neither created nor replaced.
+std::filesystem::path Propose_Record_File_In(const std::filesystem::path& folder,
+                                             const std::filesystem::path& table_file, WallTime now);
+
 class WatchRecord {
  public:
   // Writes the header into `file` (opened by Open_User_Output) and gives it

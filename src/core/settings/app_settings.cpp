@@ -1,5 +1,6 @@
 #include "core/settings/app_settings.h"
 
+#include <iterator>
 #include <pugixml.hpp>
 
 #include "core/common/xml_file.h"
@@ -22,6 +23,21 @@ constexpr FlagItem Flag_Items[] = {
     {format::Double_Click_Auto_Size_Item, &AppSettings::Double_Click_Auto_Size},
 };
 
+struct FolderItem {
+  const char* name;
+  FileKind kind;
+};
+
+constexpr FolderItem Folder_Items[] = {
+    {format::Csv_Folder_Item, FileKind::Csv},
+    {format::Record_Folder_Item, FileKind::Record},
+};
+static_assert(std::size(Folder_Items) == File_Kind_Count);
+
+std::string& folder(AppSettings& settings, FileKind kind) {
+  return settings.File_Choices.folders[static_cast<std::size_t>(kind)];
+}
+
 void read_text(pugi::xml_node root, const char* section, const char* item, std::string& value) {
   if (auto text = child_text(root.child(section), item)) value = std::move(*text);
 }
@@ -42,6 +58,12 @@ AppSettings Read_Settings(const std::filesystem::path& file) {
     // Only the exact text "1" is on; "true", " 1" or an empty text are off.
     settings.*flag.member = child_text(flags, flag.name) == "1";
   }
+  for (const FolderItem& item : Folder_Items) {
+    read_text(root, format::Folders_Section, item.name, folder(settings, item.kind));
+  }
+  if (const auto separator = child_text(root.child(format::Csv_Section), format::Csv_Separator_Item)) {
+    settings.File_Choices.csv_separator = Find_Csv_Separator(*separator);
+  }
   return settings;
 }
 
@@ -56,6 +78,13 @@ std::string Settings_Document(const AppSettings& settings) {
   add_item(root.append_child(format::Language_Section), format::Language_Item, settings.Language_Name);
   pugi::xml_node flags = root.append_child(format::Flags_Section);
   for (const FlagItem& flag : Flag_Items) add_item(flags, flag.name, settings.*flag.member ? "1" : "0");
+  pugi::xml_node folders = root.append_child(format::Folders_Section);
+  for (const FolderItem& item : Folder_Items) {
+    add_item(folders, item.name, settings.File_Choices.folders[static_cast<std::size_t>(item.kind)]);
+  }
+  const std::optional<CsvSeparator>& separator = settings.File_Choices.csv_separator;
+  add_item(root.append_child(format::Csv_Section), format::Csv_Separator_Item,
+           separator ? std::string(Csv_Separator_Name(*separator)) : std::string());
   return serialize_xml(document);
 }
 

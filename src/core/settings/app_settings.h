@@ -6,6 +6,7 @@
 
 #include "core/common/failure.h"
 
+#include "core/settings/file_choices.h"
 #include "core/settings/settings_format.h"
 
 namespace sw48230 {
@@ -20,6 +21,7 @@ struct AppSettings {
   bool enable_update = false;
   bool enable_jump_field_tables = false;
   bool Double_Click_Auto_Size = false;
+  FileChoices File_Choices;
 
   bool operator==(const AppSettings&) const = default;
 };

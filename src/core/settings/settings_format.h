@@ -24,5 +24,13 @@ inline constexpr const char* Enable_Internet_Item = "enable_internet";
 inline constexpr const char* Enable_Update_Item = "enable_update";
 inline constexpr const char* Enable_Jump_Field_Tables_Item = "enable_jump_field_tables";
 inline constexpr const char* Double_Click_Auto_Size_Item = "Double_Click_Auto_Size";
+// The folder each kind of file dialog was last used in (empty: none), and
+// the separator of an export ("comma", "semicolon"; empty or anything else:
+// the language's). Files written before these existed lack them.
+inline constexpr const char* Folders_Section = "lastfolders";
+inline constexpr const char* Csv_Folder_Item = "csv";
+inline constexpr const char* Record_Folder_Item = "record";
+inline constexpr const char* Csv_Section = "lastcsv";
+inline constexpr const char* Csv_Separator_Item = "separator";
 
 }  // namespace sw48230::settings_file

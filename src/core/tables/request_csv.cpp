@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/common/text.h"
+#include "core/common/utf8.h"
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
 #include "core/i18n/text_decoding.h"
@@ -33,9 +34,9 @@ void append_field(std::string& out, std::string_view field) {
   out += '"';
 }
 
-void append_line(std::string& out, const RowAttributes& fields) {
+void append_line(std::string& out, const RowAttributes& fields, char separator) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += ',';
+    if (i > 0) out += separator;
     append_field(out, fields[i]);
   }
   out += "\r\n";
@@ -50,20 +51,24 @@ int line_at(std::string_view text, std::size_t pos) {
   return line;
 }
 
-// The line of the first NUL byte, or of the first byte that is not part of
-// well-formed UTF-8, with the reason; nothing for good text.
-std::optional<CsvFailure> check_text(std::string_view text) {
+// The file's text in UTF-8 into `text`, or why it is no text, at the line
+// of the first byte at fault. A byte order mark promises UTF-8; without one,
+// what is not well-formed UTF-8 is Windows-1252, as a spreadsheet on a
+// western Windows saves "CSV". Bytes no such text holds (a NUL, a control
+// character) make a binary file, which no code page turns into a table.
+std::optional<CsvFailure> read_text(std::string_view bytes, std::string& text) {
   // Spreadsheets offer UTF-16 as "Unicode text"; it is text, only not UTF-8.
-  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return CsvFailure{1, "", Msg_Csv_Not_UTF8, ""};
-  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-    return CsvFailure{line_at(text, nul), "", Msg_Csv_Not_Text, ""};
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return CsvFailure{1, "", Msg_Csv_Not_UTF8, ""};
+  const bool marked = bytes.starts_with(Byte_Order_Mark);
+  if (marked) bytes.remove_prefix(Byte_Order_Mark.size());
+  const auto fail_at = [bytes](std::size_t pos, int message) { return CsvFailure{line_at(bytes, pos), "", message, ""}; };
+  if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) return fail_at(nul, Msg_Csv_Not_Text);
+  if (const auto malformed = first_malformed_utf8(bytes)) {
+    if (marked) return fail_at(*malformed, Msg_Csv_Not_UTF8);
+    if (const auto odd = first_non_text_windows1252(bytes)) return fail_at(*odd, Msg_Csv_Not_Text);
   }
-  // Decoding replaces each malformed sequence, so well-formed text is exactly
-  // what encodes back to the same bytes.
-  const std::string same = encode_utf8(decode_utf8(text));
-  if (same == text) return std::nullopt;
-  const auto differ = std::mismatch(text.begin(), text.end(), same.begin(), same.end()).first;
-  return CsvFailure{line_at(text, static_cast<std::size_t>(differ - text.begin())), "", Msg_Csv_Not_UTF8, ""};
+  text = utf8_or_windows1252(bytes);
+  return std::nullopt;
 }
 
 // One record of RFC 4180 text. Fields beyond `max_fields` are counted, not
@@ -401,7 +406,8 @@ class LineImport {
 
 }  // namespace
 
-std::string Export_Csv(const TableKind& kind, const RequestTable& table) {
+std::string Export_Csv(const TableKind& kind, const RequestTable& table, CsvSeparator separator) {
+  const char between = Csv_Separator_Char(separator);
   int last = 0;
   for (int row = 1; row <= RequestTable::Data_Rows; ++row) {
     if (table.Row_In_Use(row)) last = row;
@@ -410,12 +416,12 @@ std::string Export_Csv(const TableKind& kind, const RequestTable& table) {
   out.reserve(static_cast<std::size_t>(last + 1) * 96);
   RowAttributes header;
   for (std::size_t i = 0; i < header.size(); ++i) header[i] = Row_Attribute_Names()[i];
-  append_line(out, header);
+  append_line(out, header, between);
   for (int row = 1; row <= last; ++row) {
     RowAttributes fields = Row_Attributes(kind, table, row);
     fields[var_file::Enable] = exported_tick(fields[var_file::Enable]);
     fields[var_file::Swap] = exported_tick(fields[var_file::Swap]);
-    append_line(out, fields);
+    append_line(out, fields, between);
   }
   return out;
 }
@@ -426,13 +432,13 @@ CsvImport Import_Csv(const TableKind& kind, std::string_view bytes, const TableC
     result.failures.push_back({0, "", Msg_Csv_Too_Large, ""});
     return result;
   }
-  if (bytes.starts_with(Byte_Order_Mark)) bytes.remove_prefix(Byte_Order_Mark.size());
-  if (auto failure = check_text(bytes)) {
+  std::string text;
+  if (auto failure = read_text(bytes, text)) {
     result.failures.push_back(std::move(*failure));
     return result;
   }
 
-  CsvReader reader(bytes, detect_separator(bytes));
+  CsvReader reader(text, detect_separator(text));
   if (reader.at_end()) {
     result.failures.push_back({1, "", Msg_Csv_No_Header, ""});
     return result;

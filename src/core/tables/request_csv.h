@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tables/csv_separator.h"
 #include "core/tables/request_file.h"
 
 namespace sw48230 {
@@ -21,11 +22,12 @@ class MessageTable;
 inline constexpr std::size_t Csv_Max_Bytes = 1024 * 1024;
 
 // UTF-8 with a byte order mark, so that a spreadsheet picks the right
-// characters; comma separated, CRLF line ends, fields quoted when needed.
+// characters; fields between `separator`s, quoted when they hold either
+// separator, a quote or a line break; CRLF line ends.
 // One line per row from row 1 up to the last row with a Cob-ID. A check box
 // holding anything but Y, N or nothing, which the table reads as not ticked,
 // is written as N, so that the import cannot read it as ticked.
-std::string Export_Csv(const TableKind& kind, const RequestTable& table);
+std::string Export_Csv(const TableKind& kind, const RequestTable& table, CsvSeparator separator);
 
 // Why a CSV file, or one of its lines, cannot be imported.
 struct CsvFailure {
@@ -57,8 +59,8 @@ struct CsvImport {
 enum class CsvImportFor { File, Screen };
 
 // Accepts comma or semicolon (whichever the header uses), quoted fields with
-// separators, quotes and line breaks, LF, CRLF or CR, with or without a byte
-// order mark, the columns in any order; a missing column other than COB takes
+// separators, quotes and line breaks, LF, CRLF or CR, UTF-8 with or without
+// a byte order mark or, without one, Windows-1252, the columns in any order; a missing column other than COB takes
 // the value of a fresh row. A field must be storable (Check_Stored_Value); a
 // check box takes Y or N in either case or nothing as they are, and TRUE,
 // 1, YES or FALSE, 0, NO (any case) as Y or N. Every line is checked with the

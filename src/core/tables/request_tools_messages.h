@@ -29,5 +29,8 @@ inline constexpr int Msg_Find_Close_Hint = 573;
 inline constexpr int Msg_Find_No_Match = 574;
 inline constexpr int Msg_Find_Wrapped_Top = 575;
 inline constexpr int Msg_Find_Wrapped_End = 576;
+// The file types Export... offers, one per separator of the fields.
+inline constexpr int Msg_Csv_Comma_Files = 721;
+inline constexpr int Msg_Csv_Semicolon_Files = 722;
 
 }  // namespace sw48230

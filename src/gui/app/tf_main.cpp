@@ -21,6 +21,7 @@
 #include "core/image/review_messages.h"
 #include "core/project/project.h"
 #include "core/project/project_checks.h"
+#include "core/tables/csv_separator.h"
 #include "gui/app/tf_about.h"
 #include "gui/commsettings/tf_par_gen.h"
 #include "gui/i18n/tf_soft_options.h"
@@ -168,8 +169,8 @@ void TFMain::Create_Screens() {
   FBootSer = new TFBootSer(context_, this);
   FHistory = new TFHistory(context_, this);
   FParGen = new TFParGen(context_, this);
-  FCOBRequest = new TFCOBRequest(context_, state_.Row_Copy_Buffer, this);
-  FCOBSetting = new TFCOBSetting(context_, state_.Row_Copy_Buffer, this);
+  FCOBRequest = new TFCOBRequest(context_, state_.Row_Copy_Buffer, state_.File_Choices, this);
+  FCOBSetting = new TFCOBSetting(context_, state_.Row_Copy_Buffer, state_.File_Choices, this);
 }
 
 void TFMain::Set_Lang() {
@@ -266,7 +267,9 @@ void TFMain::Open_Table(RequestScreen& screen, const TableKind& kind) {
       [this, dir, &kind](const RequestTable& table) {
         return Save_Table(dir, kind, table, context_.services.clock.wall_time());
       },
-      {.jump_fields = state_.enable_jump_field_tables, .double_click_auto_size = state_.Double_Click_Auto_Size});
+      {.jump_fields = state_.enable_jump_field_tables,
+       .double_click_auto_size = state_.Double_Click_Auto_Size,
+       .language_separator = Language_Csv_Separator(state_.Language_Name)});
 }
 
 // Builds the image and writes both files before the update screen opens. A

@@ -2,8 +2,10 @@
 
 #include <QPushButton>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/common/paths.h"
 #include "core/i18n/message_table.h"
@@ -32,11 +34,13 @@ bool has_requests(const RequestTable& table) {
 
 }  // namespace
 
-RequestCsvActions::RequestCsvActions(QWidget* screen, const TableKind& kind, const Context& context, Hooks hooks)
+RequestCsvActions::RequestCsvActions(QWidget* screen, const TableKind& kind, const Context& context, FileChoices& files,
+                                     Hooks hooks)
     : QObject(screen),
       screen_(screen),
       kind_(kind),
       context_(context),
+      files_(files),
       hooks_(std::move(hooks)),
       Btn_Export(make_named<QPushButton>(screen, "Btn_Export")),
       Btn_Import(make_named<QPushButton>(screen, "Btn_Import")) {
@@ -53,19 +57,54 @@ void RequestCsvActions::Set_Lang() {
   set_caption(Btn_Import, text(Msg_Csv_Import), text(Msg_Csv_Import_Hint));
 }
 
-// The dialogs open in the project's folder, at the table file's name.
+std::filesystem::path RequestCsvActions::usual_folder() const { return hooks_.table_file().parent_path(); }
+
+// The dialogs open at the table file's name, in the folder last picked for
+// a CSV file, else in the project's.
 QString RequestCsvActions::start_path() const {
-  std::filesystem::path file = hooks_.table_file();
-  return to_qstring(path_to_utf8(file.replace_extension(".csv")));
+  const std::filesystem::path name = hooks_.table_file().filename().replace_extension(".csv");
+  const std::optional<std::filesystem::path> folder = Remembered_Folder(files_, FileKind::Csv);
+  return to_qstring(path_to_utf8(folder.value_or(usual_folder()) / name));
 }
 
 QString RequestCsvActions::filter() const { return text(Msg_Csv_Files) + QStringLiteral(" (*.csv)"); }
 
-void RequestCsvActions::Btn_ExportClick() {
-  const std::string csv = Export_Csv(kind_, hooks_.shown());
-  const QString chosen = context_.services.files.save_file(screen_, text(Msg_Csv_Export_Title), start_path(), filter());
-  if (chosen.isEmpty()) return;
+std::filesystem::path RequestCsvActions::chosen_file(const QString& chosen) {
   const std::filesystem::path file = path_from_utf8(to_utf8(chosen));
+  Remember_Folder(files_, FileKind::Csv, file, usual_folder());
+  return file;
+}
+
+// The separator is the type of file picked in the dialog, as spreadsheets
+// offer it; one other than the offered is remembered.
+std::optional<RequestCsvActions::ExportTarget> RequestCsvActions::Ask_Export_Target() {
+  const CsvSeparator offered = files_.csv_separator.value_or(hooks_.language_separator());
+  const std::array<std::pair<CsvSeparator, QString>, 2> types = {
+      {{CsvSeparator::Comma, text(Msg_Csv_Comma_Files) + QStringLiteral(" (*.csv)")},
+       {CsvSeparator::Semicolon, text(Msg_Csv_Semicolon_Files) + QStringLiteral(" (*.csv)")}}};
+  QString type = offered == CsvSeparator::Semicolon ? types[1].second : types[0].second;
+  const QString chosen = context_.services.files.save_file(screen_, text(Msg_Csv_Export_Title), start_path(),
+                                                           types[0].second + QStringLiteral(";;") + types[1].second,
+                                                           &type);
+  if (chosen.isEmpty()) return std::nullopt;
+  const std::filesystem::path file = chosen_file(chosen);
+  CsvSeparator separator = offered;
+  for (const auto& [each, name] : types) {
+    if (name == type) {
+      separator = each;
+      break;
+    }
+  }
+  if (separator != offered) files_.csv_separator = separator;
+  return ExportTarget{file, separator};
+}
+
+void RequestCsvActions::Btn_ExportClick() {
+  const RequestTable shown = hooks_.shown();
+  const std::optional<ExportTarget> target = Ask_Export_Target();
+  if (!target) return;
+  const std::filesystem::path& file = target->file;
+  const std::string csv = Export_Csv(kind_, shown, target->separator);
   std::optional<OutputFile> output = Open_Chosen_Output(context_, screen_, file);
   if (!output) return;
   if (const auto failure = write_whole(std::move(*output), csv)) {
@@ -76,7 +115,7 @@ void RequestCsvActions::Btn_ExportClick() {
 void RequestCsvActions::Btn_ImportClick() {
   const QString chosen = context_.services.files.open_file(screen_, text(Msg_Csv_Import_Title), start_path(), filter());
   if (chosen.isEmpty()) return;
-  const std::filesystem::path file = path_from_utf8(to_utf8(chosen));
+  const std::filesystem::path file = chosen_file(chosen);
   const CsvImport imported = Import_Csv_File(kind_, file, hooks_.table_context(), CsvImportFor::Screen);
   if (imported.ok()) {
     if (imported.requests == 0 && has_requests(hooks_.shown()) &&

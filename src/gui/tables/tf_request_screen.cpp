@@ -98,10 +98,12 @@ QStringList to_qstrings(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowCopyBuffer& copied, QWidget* parent)
+RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowCopyBuffer& copied, FileChoices& files,
+                             QWidget* parent)
     : Screen(context, parent),
       kind_(kind),
       copied_(copied),
+      files_(files),
       undo_(new QUndoStack(this)),
       model_(new RequestTableModel(
           table_, tested_,
@@ -507,13 +509,17 @@ void RequestScreen::Btn_WatchClick(bool record) {
   const auto& [plan, picked] = *run;
   std::unique_ptr<WatchRecord> recorder;
   if (record) {
-    const std::filesystem::path start =
-        Propose_Record_File(project_.dir, Table_Path(project_.dir, kind_), context_.services.clock.wall_time());
+    const std::filesystem::path table_file = Table_Path(project_.dir, kind_);
+    const WallTime now = context_.services.clock.wall_time();
+    const std::filesystem::path usual = Propose_Record_File(project_.dir, table_file, now);
+    const std::optional<std::filesystem::path> folder = Remembered_Folder(files_, FileKind::Record);
+    const std::filesystem::path start = folder ? Propose_Record_File_In(*folder, table_file, now) : usual;
     const QString chosen =
         context_.services.files.save_file(this, text(Msg_Record_Title), to_qstring(path_to_utf8(start)),
-                                          text(Msg_Csv_Files) + QStringLiteral(" (*.csv)"));
+                                          text(Msg_Csv_Files) + QStringLiteral(" (*.csv)"), nullptr);
     if (chosen.isEmpty()) return;
     record_file_ = path_from_utf8(to_utf8(chosen));
+    Remember_Folder(files_, FileKind::Record, record_file_, usual.parent_path());
     std::optional<OutputFile> output = Open_Chosen_Output(context_, this, record_file_);
     if (!output) return;
     std::vector<std::string> cob_ids;
@@ -716,13 +722,14 @@ void RequestScreen::ACG_ModbusDblClickCell(int column) {
 }
 
 void RequestScreen::Build_Tools() {
-  csv_ = new RequestCsvActions(this, kind_, context_,
+  csv_ = new RequestCsvActions(this, kind_, context_, files_,
                                {.shown = [this]() -> const RequestTable& {
                                   ACG_Modbus->commit_open_edit();
                                   return table_;
                                 },
                                 .table_context = [this]() -> const TableContext& { return table_context_; },
                                 .table_file = [this] { return Table_Path(project_.dir, kind_); },
+                                .language_separator = [this] { return editing_.language_separator; },
                                 .replace =
                                     [this](const RequestTable& rows) {
                                       ACG_Modbus->commit_open_edit();
@@ -791,10 +798,10 @@ std::optional<FindHit> RequestScreen::Find_Cell(const QString& query, bool forwa
   return hit;
 }
 
-TFCOBRequest::TFCOBRequest(const Context& context, RowCopyBuffer& copied, QWidget* parent)
-    : RequestScreen(Read_Requests(), context, copied, parent) {}
+TFCOBRequest::TFCOBRequest(const Context& context, RowCopyBuffer& copied, FileChoices& files, QWidget* parent)
+    : RequestScreen(Read_Requests(), context, copied, files, parent) {}
 
-TFCOBSetting::TFCOBSetting(const Context& context, RowCopyBuffer& copied, QWidget* parent)
-    : RequestScreen(Write_Requests(), context, copied, parent) {}
+TFCOBSetting::TFCOBSetting(const Context& context, RowCopyBuffer& copied, FileChoices& files, QWidget* parent)
+    : RequestScreen(Write_Requests(), context, copied, files, parent) {}
 
 }  // namespace sw48230

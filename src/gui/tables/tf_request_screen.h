@@ -12,6 +12,7 @@
 #include "core/probe/tested_rows.h"
 #include "core/probe/watch_log.h"
 #include "core/project/project.h"
+#include "core/settings/file_choices.h"
 #include "core/tables/network_warnings.h"
 #include "core/tables/request_file.h"
 #include "core/tables/request_find.h"
@@ -49,11 +50,15 @@ class RequestScreen : public Screen {
   struct Editing {
     bool jump_fields = false;             // Enter moves on to the next field
     bool double_click_auto_size = false;  // a title double-clicked fits its column
+    // What spreadsheets in the user's language expect, which Export offers
+    // until the user chose a separator.
+    CsvSeparator language_separator = CsvSeparator::Comma;
   };
 
-  // `copied` is the row Copy takes, shared by both tables for the program's
-  // whole run.
-  RequestScreen(const TableKind& kind, const Context& context, RowCopyBuffer& copied, QWidget* parent);
+  // `copied` is the row Copy takes and `files` what the file dialogs
+  // remember, both shared by both tables for the program's whole run.
+  RequestScreen(const TableKind& kind, const Context& context, RowCopyBuffer& copied, FileChoices& files,
+                QWidget* parent);
   ~RequestScreen() override;
 
   // Opens modally on the project's table; the project also gives what the
@@ -114,6 +119,7 @@ class RequestScreen : public Screen {
 
   const TableKind& kind_;
   RowCopyBuffer& copied_;
+  FileChoices& files_;
   Project project_;
   TableStore store_;
   Editing editing_;
@@ -155,14 +161,14 @@ class RequestScreen : public Screen {
 class TFCOBRequest final : public RequestScreen {
   Q_OBJECT
  public:
-  TFCOBRequest(const Context& context, RowCopyBuffer& copied, QWidget* parent);
+  TFCOBRequest(const Context& context, RowCopyBuffer& copied, FileChoices& files, QWidget* parent);
 };
 
 // COB Setting: the write requests.
 class TFCOBSetting final : public RequestScreen {
   Q_OBJECT
  public:
-  TFCOBSetting(const Context& context, RowCopyBuffer& copied, QWidget* parent);
+  TFCOBSetting(const Context& context, RowCopyBuffer& copied, FileChoices& files, QWidget* parent);
 };
 
 }  // namespace sw48230

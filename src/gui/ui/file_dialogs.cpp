@@ -8,8 +8,9 @@ QString QtFileDialogs::open_file(QWidget* parent, const QString& title, const QS
   return QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 
-QString QtFileDialogs::save_file(QWidget* parent, const QString& title, const QString& start, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+QString QtFileDialogs::save_file(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                                 QString* selected) {
+  return QFileDialog::getSaveFileName(parent, title, start, filter, selected, QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace sw48230

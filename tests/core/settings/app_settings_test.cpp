@@ -13,13 +13,24 @@ using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-constexpr const char* Default_File =
+// A file as the program wrote it before the dialogs remembered anything.
+constexpr const char* Earlier_Default_File =
     "<Conf_Settings><lastproj><projectname></projectname></lastproj>"
     "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
     "<lastlang><language>English</language></lastlang>"
     "<lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update>"
     "<enable_jump_field_tables>0</enable_jump_field_tables>"
     "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>";
+
+constexpr const char* Default_File =
+    "<Conf_Settings><lastproj><projectname></projectname></lastproj>"
+    "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
+    "<lastlang><language>English</language></lastlang>"
+    "<lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update>"
+    "<enable_jump_field_tables>0</enable_jump_field_tables>"
+    "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet>"
+    "<lastfolders><csv></csv><record></record></lastfolders>"
+    "<lastcsv><separator></separator></lastcsv></Conf_Settings>";
 
 AppSettings with(std::function<void(AppSettings&)> change) {
   AppSettings settings;
@@ -57,6 +68,23 @@ TEST(AppSettings, ReadsEachItemOnItsOwnWithItsDefault) {
        "<R><lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
        "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></R>",
        with([](AppSettings& s) { s.enable_internet = s.enable_update = s.Double_Click_Auto_Size = true; })},
+      {"written before the dialogs remembered folders and a separator", Earlier_Default_File, {}},
+      {"an earlier file with its own items",
+       "<Conf_Settings><lastproj><projectname>Plant1</projectname></lastproj>"
+       "<lastinternet><enable_update>1</enable_update></lastinternet></Conf_Settings>",
+       with([](AppSettings& s) {
+         s.Project_Name = "Plant1";
+         s.enable_update = true;
+       })},
+      {"folders and a separator",
+       "<R><lastfolders><record>/data/rec</record><csv>C:\\Exports</csv></lastfolders>"
+       "<lastcsv><separator>semicolon</separator></lastcsv></R>",
+       with([](AppSettings& s) {
+         s.File_Choices.folders = {"C:\\Exports", "/data/rec"};
+         s.File_Choices.csv_separator = CsvSeparator::Semicolon;
+       })},
+      {"a separator by any other name is none chosen",
+       "<R><lastcsv><separator>Semicolon</separator></lastcsv></R>", {}},
       {"items outside their section are not found",
        "<R><projectname>Plant1</projectname><lastproj/><language>Deutsch</language></R>",
        {}},
@@ -94,6 +122,8 @@ TEST(AppSettings, WhatIsWrittenIsReadBack) {
     s.Language_Name = "Italiano";
     s.enable_update = true;
     s.enable_jump_field_tables = true;
+    s.File_Choices.folders = {"/home/u/Tabellen \xC3\xA4", "/home/u/records"};
+    s.File_Choices.csv_separator = CsvSeparator::Comma;
   });
   ASSERT_FALSE(Save_Setting(dir / "Velstrom.xml", settings));
   EXPECT_EQ(Read_Settings(dir / "Velstrom.xml"), settings);

@@ -52,12 +52,50 @@ TEST(RequestCsv, ExportWritesTheStoredValuesUpToTheLastRowWithACobId) {
   table.cell(3, Col_Type) = "coil status";
   table.cell(5, Col_Mnemonic) = "after the last Cob-ID";
 
-  EXPECT_EQ(Export_Csv(Read_Requests(), table),
+  EXPECT_EQ(Export_Csv(Read_Requests(), table, CsvSeparator::Comma),
             "\xEF\xBB\xBF" + Header + "\r\n" +
                 "Y,385,CAN 2.0A (11 bits),192,168,0,11,502,1,2,0,4,1000,0,N,\"pump \"\"A\"\", line 1\r\nsecond; °C\"\r\n"
                 "Y,,,,,,,,,,,,,,,\r\n"
                 "Y,0x10,,10,0,0,1,,,0,,,,,,\r\n");
-  EXPECT_EQ(Export_Csv(Write_Requests(), RequestTable()), "\xEF\xBB\xBF" + Header + "\r\n");
+  EXPECT_EQ(Export_Csv(Write_Requests(), RequestTable(), CsvSeparator::Comma), "\xEF\xBB\xBF" + Header + "\r\n");
+}
+
+// A field holding either separator is quoted whichever separates the
+// fields: a spreadsheet set to the other one, or an import, must not split it.
+TEST(RequestCsv, EitherSeparatorQuotesFieldsHoldingOne) {
+  RequestTable table;
+  const std::vector<std::string> mnemonics = {"a,b", "c;d", "plain", ""};
+  for (int row = 1; row <= 4; ++row) {
+    set_row(table, row, Good_Read_Row);
+    table.cell(row, Col_COB) = std::to_string(384 + row);
+    table.cell(row, Col_Mnemonic) = mnemonics[static_cast<std::size_t>(row - 1)];
+  }
+  const std::string semicolon_header =
+      "Enable;COB;CAN_Type;IP_Add_B1;IP_Add_B2;IP_Add_B3;IP_Add_B4;Port;ID_Modbus;Type;Address_Word;Quantity;"
+      "PollTime;MaxError;Swap;Mnemonic";
+  struct Case {
+    CsvSeparator separator;
+    std::string csv;
+  };
+  const std::vector<Case> cases = {
+      {CsvSeparator::Comma, "\xEF\xBB\xBF" + Header + "\r\n" +
+                                "Y,385,CAN 2.0A (11 bits),192,168,0,11,502,1,2,0,4,1000,0,N,\"a,b\"\r\n"
+                                "Y,386,CAN 2.0A (11 bits),192,168,0,11,502,1,2,0,4,1000,0,N,\"c;d\"\r\n"
+                                "Y,387,CAN 2.0A (11 bits),192,168,0,11,502,1,2,0,4,1000,0,N,plain\r\n"
+                                "Y,388,CAN 2.0A (11 bits),192,168,0,11,502,1,2,0,4,1000,0,N,\r\n"},
+      {CsvSeparator::Semicolon, "\xEF\xBB\xBF" + semicolon_header + "\r\n" +
+                                    "Y;385;CAN 2.0A (11 bits);192;168;0;11;502;1;2;0;4;1000;0;N;\"a,b\"\r\n"
+                                    "Y;386;CAN 2.0A (11 bits);192;168;0;11;502;1;2;0;4;1000;0;N;\"c;d\"\r\n"
+                                    "Y;387;CAN 2.0A (11 bits);192;168;0;11;502;1;2;0;4;1000;0;N;plain\r\n"
+                                    "Y;388;CAN 2.0A (11 bits);192;168;0;11;502;1;2;0;4;1000;0;N;\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Csv_Separator_Name(c.separator));
+    EXPECT_EQ(Export_Csv(Read_Requests(), table, c.separator), c.csv);
+    const CsvImport imported = Import_Csv(Read_Requests(), c.csv, Jumper, CsvImportFor::File);
+    ASSERT_EQ(imported.failures, std::vector<CsvFailure>{});
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(row_cells(imported.table, row), row_cells(table, row)) << row;
+  }
 }
 
 // A table the program wrote comes back byte for byte through export and import.
@@ -84,11 +122,15 @@ TEST(RequestCsv, ExportThenImportGivesTheSameFile) {
     RequestTable loaded;
     ASSERT_TRUE(Load_Requests(*kind, Read_Requests_File(file), Dip_Switch, loaded));
 
-    const CsvImport imported = Import_Csv(*kind, Export_Csv(*kind, loaded), Dip_Switch, CsvImportFor::File);
-    ASSERT_EQ(imported.failures, std::vector<CsvFailure>{});
-    EXPECT_EQ(imported.rows, RequestTable::Data_Rows);
-    // Compared as a whole: a diff of 512 rows would drown the report.
-    EXPECT_TRUE(Requests_Document(*kind, imported.table) == saved);
+    for (const CsvSeparator separator : {CsvSeparator::Comma, CsvSeparator::Semicolon}) {
+      SCOPED_TRACE(Csv_Separator_Name(separator));
+      const CsvImport imported =
+          Import_Csv(*kind, Export_Csv(*kind, loaded, separator), Dip_Switch, CsvImportFor::File);
+      ASSERT_EQ(imported.failures, std::vector<CsvFailure>{});
+      EXPECT_EQ(imported.rows, RequestTable::Data_Rows);
+      // Compared as a whole: a diff of 512 rows would drown the report.
+      EXPECT_TRUE(Requests_Document(*kind, imported.table) == saved);
+    }
   }
 }
 
@@ -204,9 +246,9 @@ TEST(RequestCsv, InputThatIsNoTableGetsOneClearFailure) {
   };
   const std::vector<Case> cases = {
       {"binary", "COB\n1\n\x7F" "ELF\x02\x01\x01\x00\x00"s, {{3, "", Msg_Csv_Not_Text, ""}}},
-      {"Latin-1", "COB,Mnemonic\n1,80 \xB0" "C\n", {{2, "", Msg_Csv_Not_UTF8, ""}}},
       {"UTF-16", "\xFF\xFE" "C\0O\0B\0"s, {{1, "", Msg_Csv_Not_UTF8, ""}}},
-      {"encoded surrogate", "COB,Mnemonic\n1,\xED\xA0\x80\n", {{2, "", Msg_Csv_Not_UTF8, ""}}},
+      {"encoded surrogate after a byte order mark", "\xEF\xBB\xBF" "COB,Mnemonic\n1,\xED\xA0\x80\n",
+       {{2, "", Msg_Csv_Not_UTF8, ""}}},
       {"too large", std::string(Csv_Max_Bytes + 1, 'a'), {{0, "", Msg_Csv_Too_Large, ""}}},
       {"10,000 lines", ten_thousand_lines, {{514, "", Msg_Csv_Too_Many_Rows, ""}}},
       {"a line of 500 fields", wide_line, {{3, "", Msg_Csv_Too_Many_Fields, ""}}},
@@ -222,6 +264,47 @@ TEST(RequestCsv, InputThatIsNoTableGetsOneClearFailure) {
   std::string full = Header + "\r\n";
   for (int i = 0; i < RequestTable::Data_Rows; ++i) full += row;
   EXPECT_EQ(Import_Csv(Read_Requests(), full, Jumper, CsvImportFor::File).rows, RequestTable::Data_Rows);
+}
+
+// A spreadsheet on a western Windows saves "CSV" in Windows-1252, without a
+// byte order mark; UTF-8 comes with or without one. What no code page makes
+// a table of is refused with its reason.
+TEST(RequestCsv, TextInTheCodePagesSpreadsheetsSave) {
+  const std::string header = "COB;IP_Add_B1;IP_Add_B2;IP_Add_B3;IP_Add_B4;ID_Modbus;Type;Address_Word;Quantity;Mnemonic\r\n";
+  const auto line = [](const std::string& mnemonic) { return "385;192;168;0;11;1;2;0;4;" + mnemonic + "\r\n"; };
+  const std::string utf8 = "caf\xC3\xA9 K\xC3\xBChler 5 \xE2\x82\xAC 80 \xC2\xB0" "C";
+  const std::string cp1252 = "caf\xE9 K\xFChler 5 \x80 80 \xB0" "C";
+  struct Case {
+    const char* name;
+    std::string csv;
+    std::vector<CsvFailure> failures;
+  };
+  const std::vector<Case> cases = {
+      {"Windows-1252", header + line(cp1252), {}},
+      {"Windows-1252 after 500 lines of plain text",
+       [&] {
+         std::string csv = header;
+         for (int i = 0; i < 500; ++i) csv += line("plain");
+         return csv + line(cp1252);
+       }(),
+       {}},
+      {"UTF-8 without a byte order mark", header + line(utf8), {}},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + header + line(utf8), {}},
+      {"a byte order mark, then Windows-1252", "\xEF\xBB\xBF" + header + line(cp1252), {{2, "", Msg_Csv_Not_UTF8, ""}}},
+      {"a picture", header + "\x89PNG\r\n\x1A\n\xFF\xD8", {{3, "", Msg_Csv_Not_Text, ""}}},
+      {"a byte Windows-1252 leaves undefined", header + line("a\x81" "b"), {{2, "", Msg_Csv_Not_Text, ""}}},
+      {"a NUL among UTF-8", header + line(utf8) + line(std::string("\0", 1)), {{3, "", Msg_Csv_Not_Text, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CsvImport imported = Import_Csv(Read_Requests(), c.csv, Jumper, CsvImportFor::Screen);
+    EXPECT_EQ(imported.failures, c.failures);
+    if (!imported.ok()) continue;
+    const int last = imported.rows;
+    ASSERT_GE(last, 1);
+    EXPECT_EQ(imported.table.cell(last, Col_Mnemonic), utf8);
+    EXPECT_EQ(imported.table.cell(last, Col_IP), "192.168.0.11");
+  }
 }
 
 // A value the table file could not hold is refused where it stands, so
@@ -300,7 +383,7 @@ TEST(RequestCsv, CheckBoxesAsSpreadsheetsWriteThem) {
   set_row(table, 1, Good_Read_Row);
   table.cell(1, Col_Enable) = "TRUE";
   table.cell(1, Col_Swap) = "y";
-  EXPECT_EQ(Export_Csv(Read_Requests(), table),
+  EXPECT_EQ(Export_Csv(Read_Requests(), table, CsvSeparator::Comma),
             "\xEF\xBB\xBF" + Header + "\r\nN,385,CAN 2.0A (11 bits),192,168,0,11,502,1,2,0,4,1000,0,y,\r\n");
 }
 
@@ -334,8 +417,11 @@ TEST(RequestCsv, LineNumbersAndTheRowLimit) {
   };
   const std::vector<Case> cases = {
       {"CR only", lines({Header, good, good + "\"two\rlines\"", bad}, "\r"), {{5, "COB", 381, ""}}, 0},
-      {"CR only, not UTF-8", lines({Header, good, good + "\xB0"}, "\r"), {{3, "", Msg_Csv_Not_UTF8, ""}}, 0},
+      {"CR only, marked UTF-8 but not", "\xEF\xBB\xBF" + lines({Header, good, good + "\xB0"}, "\r"),
+       {{3, "", Msg_Csv_Not_UTF8, ""}}, 0},
       {"CR only, binary", lines({Header, good, good + std::string(1, '\0')}, "\r"), {{3, "", Msg_Csv_Not_Text, ""}}, 0},
+      {"CR only, binary in Windows-1252", lines({Header, good, good + "\xB0", good + "\x1A"}, "\r"),
+       {{4, "", Msg_Csv_Not_Text, ""}}, 0},
       {"512 requests and lines without a Cob-ID between them",
        lines(full_with_gaps, "\r\n"),
        {{12, "", Msg_Csv_No_COB, ""}, {303, "COB", Msg_Csv_No_COB, ""}},
@@ -375,7 +461,7 @@ TEST(RequestCsv, RowsWithoutACobIdComeBackToAScreenAtTheirPlaces) {
   for (int col = Col_Enable; col < RequestTable::ColCount; ++col) table.cell(4, col).clear();
   set_row(table, 5, Good_Read_Row);
   table.cell(5, Col_COB) = "386";
-  const std::string csv = Export_Csv(Read_Requests(), table);
+  const std::string csv = Export_Csv(Read_Requests(), table, CsvSeparator::Comma);
 
   const CsvImport screen = Import_Csv(Read_Requests(), csv, Dip_Switch, CsvImportFor::Screen);
   ASSERT_EQ(screen.failures, std::vector<CsvFailure>{});
@@ -385,7 +471,7 @@ TEST(RequestCsv, RowsWithoutACobIdComeBackToAScreenAtTheirPlaces) {
     SCOPED_TRACE(row);
     EXPECT_EQ(row_cells(screen.table, row), row_cells(table, row));
   }
-  EXPECT_EQ(Export_Csv(Read_Requests(), screen.table), csv);
+  EXPECT_EQ(Export_Csv(Read_Requests(), screen.table, CsvSeparator::Comma), csv);
   EXPECT_EQ(Controllo_Dati(Read_Requests(), screen.table, Dip_Switch), (RowFailure{2, Col_COB, Msg_Row_Gap, ""}));
 
   EXPECT_EQ(Import_Csv(Read_Requests(), csv, Dip_Switch, CsvImportFor::File).failures,
