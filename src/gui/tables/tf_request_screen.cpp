@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -49,10 +50,17 @@ namespace sw48230 {
 
 // The grid. Enter, with an editor or a drop-down list open or not, commits
 // the edit and then asks `jump` to move the cursor; it moves only while the
-// option is on.
+// option is on. Tab leaves the grid for the next control, except while the
+// user types a row: Tab or Shift+Tab in a cell's editor, and after a choice
+// in a drop-down list (which ends its edit at once), go on to the cell
+// `step` gives, opening its editor; a check box reached so keeps the row
+// going, so that a whole row is typed without the mouse.
 class RequestTableView final : public QTableView {
  public:
-  RequestTableView(QWidget* parent, std::function<bool()> jump) : QTableView(parent), jump_(std::move(jump)) {}
+  using Step = std::function<QModelIndex(const QModelIndex& from, bool forward)>;
+
+  RequestTableView(QWidget* parent, std::function<bool()> jump, Step step)
+      : QTableView(parent), jump_(std::move(jump)), step_(std::move(step)) {}
 
   // Hands an edit still open to the model, as leaving the cell would.
   void commit_open_edit() {
@@ -75,14 +83,59 @@ class RequestTableView final : public QTableView {
     jump_();
   }
 
+  // The edit `editor` is about to end by a choice in its list.
+  void Chosen_In_List(QWidget* editor) { chosen_ = editor; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && jump_()) return;
     QTableView::keyPressEvent(event);
   }
 
+  // Tab in an editor comes here, through the delegate.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    if (action == MoveNext || action == MovePrevious) return step_(currentIndex(), action == MoveNext);
+    return QTableView::moveCursor(action, modifiers);
+  }
+
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+    const bool chosen = editor != nullptr && editor == chosen_;
+    chosen_ = nullptr;
+    QTableView::closeEditor(editor, hint);
+    const bool moved_on =
+        hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    // Where no editor opened (a check box), the grid has the keyboard.
+    typing_at_ = (chosen || moved_on) && state() != EditingState && hasFocus() ? QPersistentModelIndex(currentIndex())
+                                                                             : QPersistentModelIndex();
+  }
+
+  bool focusNextPrevChild(bool next) override {
+    if (typing_at_.isValid() && typing_at_ == currentIndex() && state() != EditingState && hasFocus()) {
+      const QModelIndex to = step_(currentIndex(), next);
+      if (to.isValid()) {
+        // As Tab in an editor moves, so that both select alike.
+        selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+        typing_at_ = to;
+        if ((to.flags() & Qt::ItemIsEditable) != 0) edit(to);
+        return true;
+      }
+    }
+    typing_at_ = QPersistentModelIndex();
+    return QTableView::focusNextPrevChild(next);
+  }
+
+  // Coming back to the grid from another control, Tab leaves it again.
+  void focusOutEvent(QFocusEvent* event) override {
+    const QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || !isAncestorOf(now)) typing_at_ = QPersistentModelIndex();
+    QTableView::focusOutEvent(event);
+  }
+
  private:
   std::function<bool()> jump_;
+  Step step_;
+  QWidget* chosen_ = nullptr;
+  QPersistentModelIndex typing_at_;
 };
 
 namespace {
@@ -137,7 +190,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   setObjectName(QString::fromLatin1(kind.screen_name));
   setSizeGripEnabled(true);
 
-  ACG_Modbus = new RequestTableView(this, [this] { return Jump_Next_Cell(); });
+  ACG_Modbus = new RequestTableView(
+      this, [this] { return Jump_Next_Cell(); },
+      [this](const QModelIndex& from, bool forward) { return Tab_Cell(from, forward); });
   ACG_Modbus->setObjectName("ACG_Modbus");
   ACG_Modbus->setModel(model_);
   ACG_Modbus->verticalHeader()->hide();
@@ -158,6 +213,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   ACG_Modbus->setItemDelegate(cell_delegate);
   ACG_Modbus->setItemDelegateForColumn(Col_CAN_Type, can_type_delegate_);
   ACG_Modbus->setItemDelegateForColumn(Col_Type, type_delegate_);
+  for (ComboBoxDelegate* list : {can_type_delegate_, type_delegate_}) {
+    connect(list, &ComboBoxDelegate::Chosen, this, [this](QWidget* editor) { ACG_Modbus->Chosen_In_List(editor); });
+  }
   for (CellDelegate* delegate :
        {cell_delegate, static_cast<CellDelegate*>(can_type_delegate_), static_cast<CellDelegate*>(type_delegate_)}) {
     connect(delegate, &CellDelegate::Enter_Pressed, this,
@@ -352,6 +410,9 @@ void RequestScreen::FormShow() {
   // user picks some.
   ACG_Modbus->clearSelection();
   ACG_Modbus->selectionModel()->setCurrentIndex(model_->index(0, Col_COB), QItemSelectionModel::NoUpdate);
+  // Typing starts in the first row's Cob-ID.
+  ACG_Modbus->scrollToTop();
+  ACG_Modbus->setFocus(Qt::OtherFocusReason);
   Do_Copy = false;
   undo_->clear();
   Update_Warnings();
@@ -405,6 +466,14 @@ bool RequestScreen::Jump_Next_Cell() {
   }
   ACG_Modbus->setCurrentIndex(model_->index(table_.current_row - 1, table_.current_col));
   return true;
+}
+
+QModelIndex RequestScreen::Tab_Cell(const QModelIndex& from, bool forward) const {
+  const CellPlace place =
+      from.isValid() ? CellPlace{RequestTableModel::table_row(from), from.column()} : CellPlace{1, Col_Number};
+  const std::optional<CellPlace> to =
+      sw48230::Tab_Cell(place, forward, Hidden_Columns(kind_, table_context_.Hard_Type));
+  return to ? model_->index(to->row - 1, to->col) : QModelIndex();
 }
 
 // Hidden columns keep their values: they are loaded and saved like the others.

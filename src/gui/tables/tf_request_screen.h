@@ -75,6 +75,8 @@ class RequestScreen : public Screen {
   void Update_Columns();
   void Show_Change(int row, int col, bool move_cursor);
   bool Jump_Next_Cell();
+  // The cell Tab or Shift+Tab goes to from `from`; none at the table's ends.
+  QModelIndex Tab_Cell(const QModelIndex& from, bool forward) const;
   TableTarget row_target();
   int current_row() const;
   std::set<int> selected_rows() const;
