@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QSplitter>
 #include <QTableView>
 #include <QUndoStack>
@@ -140,6 +142,13 @@ class RequestTableView final : public QTableView {
 
 namespace {
 
+// The widest a column grows for its values or titles; a longer text shows
+// cut short, whole in the cell's editor.
+constexpr int Widest_Column = 320;
+constexpr int Grid_Minimum_Width = 600;
+// The grid's width at an opening, unless the columns need more.
+constexpr int Grid_Opening_Width = 900;
+
 // How long a watched value that changed stays marked.
 constexpr std::chrono::milliseconds Changed_Mark_Time{1000};
 
@@ -206,7 +215,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   ACG_Modbus->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ACG_Modbus->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-  ACG_Modbus->setMinimumSize(900, 400);
+  // Small enough for a window on a laptop's screen at 150 %; the opening
+  // width is set apart, by what the columns need.
+  ACG_Modbus->setMinimumSize(Grid_Minimum_Width, 300);
   auto* cell_delegate = new CellDelegate(this);
   can_type_delegate_ = new ComboBoxDelegate({CAN_Type_11_Bits, CAN_Type_29_Bits}, this);
   type_delegate_ = new ComboBoxDelegate(to_qstrings(kind.type_texts), this);
@@ -420,6 +431,7 @@ void RequestScreen::FormShow() {
   warnings_->Close_List();
   Show_Test_Scope();
   Fit_Columns();
+  Fit_Opening_Width();
 
   if (!loaded) Show_When_Up(&MessageBoxes::error, failure_text(context_.messages, loaded.failure(), file));
   if (loaded && loaded->rows_left_out > 0) {
@@ -449,10 +461,12 @@ void RequestScreen::done(int result) {
 void RequestScreen::Show_Change(int row, int col, bool move_cursor) {
   if (col < 0) {
     model_->Table_Changed();
+    for (int each = Col_Enable; each < RequestTable::ColCount; ++each) Fit_Value(row, each);
     const QModelIndex current = ACG_Modbus->currentIndex();
     col = current.isValid() ? current.column() : Col_COB;
   } else {
     model_->Cell_Changed(row, col);
+    Fit_Value(row, col);
   }
   if (move_cursor) ACG_Modbus->setCurrentIndex(model_->index(row - 1, col));
 }
@@ -724,7 +738,7 @@ void RequestScreen::Show_Result_Column() {
 // Every title, every choice of a drop-down list and the values shown fit
 // their columns, in any language; the last column takes the rest.
 void RequestScreen::Fit_Columns() {
-  constexpr int widest = 320;
+  constexpr int widest = Widest_Column;
   for (int col = 0; col < RequestTable::ColCount; ++col) {
     int width = ACG_Modbus->fitting_width(col);
     if (const auto* list = qobject_cast<const ComboBoxDelegate*>(ACG_Modbus->itemDelegateForColumn(col))) {
@@ -735,6 +749,37 @@ void RequestScreen::Fit_Columns() {
     }
     ACG_Modbus->setColumnWidth(col, std::min(width, widest));
   }
+}
+
+// A column grows to show a longer value than it shows; it never narrows
+// under the user.
+void RequestScreen::Fit_Value(int row, int col) {
+  if (row < 1 || row > RequestTable::Data_Rows || ACG_Modbus->isColumnHidden(col)) return;
+  if (RequestTable::kind(col) == ColumnKind::CheckBox) return;
+  const int needed = std::min(ACG_Modbus->sizeHintForIndex(model_->index(row - 1, col)).width(), Widest_Column);
+  if (needed > ACG_Modbus->columnWidth(col)) ACG_Modbus->setColumnWidth(col, needed);
+}
+
+// Wide enough to show every column up to the Mnemonic's title without
+// scrolling, and no wider than the screen; a window the user made wider
+// stays so.
+void RequestScreen::Fit_Opening_Width() {
+  int grid = 2 * ACG_Modbus->frameWidth() + ACG_Modbus->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                                 ACG_Modbus);
+  for (int col = 0; col <= RequestTableModel::Col_Result; ++col) {
+    if (ACG_Modbus->isColumnHidden(col)) continue;
+    grid += col == Col_Mnemonic ? ACG_Modbus->horizontalHeader()->sectionSizeHint(col) : ACG_Modbus->columnWidth(col);
+  }
+  const QMargins margins = body()->contentsMargins();
+  int wanted = std::max(grid, Grid_Opening_Width) + margins.left() + margins.right();
+  if (const QScreen* shown_on = screen(); shown_on != nullptr) {
+    // The frame the window manager adds, about as wide as a title bar is high.
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) / 2;
+    wanted = std::min(wanted, shown_on->availableGeometry().width() - frame);
+  }
+  // Resized here once, the window no longer follows what its content would
+  // like, such as a long summary after a test: only the user resizes it.
+  resize(std::max(wanted, width()), height());
 }
 
 void RequestScreen::Btn_DelRowClick() {

@@ -101,6 +101,8 @@ class RequestScreen : public Screen {
   void Show_Test_Summary();
   void Show_Result_Column();
   void Fit_Columns();
+  void Fit_Value(int row, int col);
+  void Fit_Opening_Width();
   void Btn_DelRowClick();
   void Btn_InsRowClick();
   void Btn_CopyRowClick();
