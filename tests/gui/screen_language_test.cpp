@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 
 #include "core/probe/prober.h"
 #include "core/tables/request_table.h"
@@ -84,9 +85,10 @@ class SilentNetwork final : public Prober {
   void watch(const std::vector<WatchedRequest>&, const WatchOptions&, ProbeStop&, const WatchReport&) override {}
 };
 
-// What a cell's text needs, its margins included, as the grid draws it.
+// What a cell's text needs, its margins included, as the grid draws it: by
+// the text's exact width, which the grid compares before cutting it short.
 int cell_needs(const QTableView* grid, const QString& text) {
-  return grid->fontMetrics().horizontalAdvance(text) +
+  return static_cast<int>(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(text))) +
          2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
 }
 

@@ -72,8 +72,15 @@ class RequestTableView final : public QTableView {
 
   // What a column needs for its title and the values in the grid.
   int fitting_width(int col) const {
-    return std::max(sizeHintForColumn(col), horizontalHeader()->sectionSizeHint(col));
+    return std::max(sizeHintForColumn(col) + Rounding_Slack, horizontalHeader()->sectionSizeHint(col));
   }
+
+  // What one cell's value needs.
+  int fitting_width(const QModelIndex& index) const { return sizeHintForIndex(index).width() + Rounding_Slack; }
+
+  // The hints round a text's width to whole pixels, while a cell cuts its
+  // text short by the exact width: "65535" measured 38 px may draw 38.2 px.
+  static constexpr int Rounding_Slack = 1;
 
   void Enter_In_Editor(QWidget* editor) {
     // A list whose choice already ended the edit leaves only the move.
@@ -756,7 +763,7 @@ void RequestScreen::Fit_Columns() {
 void RequestScreen::Fit_Value(int row, int col) {
   if (row < 1 || row > RequestTable::Data_Rows || ACG_Modbus->isColumnHidden(col)) return;
   if (RequestTable::kind(col) == ColumnKind::CheckBox) return;
-  const int needed = std::min(ACG_Modbus->sizeHintForIndex(model_->index(row - 1, col)).width(), Widest_Column);
+  const int needed = std::min(ACG_Modbus->fitting_width(model_->index(row - 1, col)), Widest_Column);
   if (needed > ACG_Modbus->columnWidth(col)) ACG_Modbus->setColumnWidth(col, needed);
 }
 
