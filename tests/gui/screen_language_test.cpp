@@ -1,17 +1,25 @@
 // The screens in each shipped language: nothing stays English, nothing is
 // cut off.
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 
+#include "core/probe/prober.h"
 #include "core/tables/request_table.h"
 #include "core/tables/table_kind.h"
+#include "gui/ui/elided_label.h"
 #include "gui/ui/message_boxes.h"
+#include "request_screen_fixture.h"
 #include "screen_test.h"
 
 using namespace sw48230;
@@ -52,6 +60,44 @@ void languages_and_tables() {
         QTest::addRow("%s, %s, type %d", language, step, device_type)
             << QString::fromLatin1(language) << QByteArray(step) << device_type;
       }
+    }
+  }
+}
+
+// Answers every request at once with a time-out, as a network without the
+// servers would after a while.
+class SilentNetwork final : public Prober {
+ public:
+  std::vector<ProbeResult> run(const std::vector<ProbeRequest>& requests, const ProbeOptions&, ProbeStop&,
+                               const ProbeProgress& progress) override {
+    std::vector<ProbeResult> results;
+    for (const ProbeRequest& request : requests) {
+      ProbeResult result;
+      result.table = request.table;
+      result.row = request.row;
+      result.status = ProbeStatus::Timeout;
+      result.reason = "no answer";
+      if (progress) progress(result);
+      results.push_back(result);
+    }
+    return results;
+  }
+  void watch(const std::vector<WatchedRequest>&, const WatchOptions&, ProbeStop&, const WatchReport&) override {}
+};
+
+// What a cell's text needs, its margins included, as the grid draws it: by
+// the text's exact width, which the grid compares before cutting it short.
+int cell_needs(const QTableView* grid, const QString& text) {
+  return static_cast<int>(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(text))) +
+         2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+}
+
+void english_and_german() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QByteArray>("step");
+  for (const char* language : {"English", "Deutsch"}) {
+    for (const char* step : {"Btn_COB_Request", "Btn_COB_Setting"}) {
+      QTest::addRow("%s, %s", language, step) << QString::fromLatin1(language) << QByteArray(step);
     }
   }
 }
@@ -139,6 +185,140 @@ class ScreenLanguageTest : public test::ScreenTest {
           fits(Col_CAN_Type, grid->fontMetrics(), QString::fromLatin1(choice), cell_margins);
         }
       }
+    });
+  }
+
+  // A window changes its size only when the user resizes it: the summary of
+  // a test fits the width the window has, and its whole text is the line's
+  // hint.
+  void aTestLeavesTheWindowItsWidth_data() { english_and_german(); }
+
+  void aTestLeavesTheWindowItsWidth() {
+    QFETCH(QString, language);
+    QFETCH(QByteArray, step);
+    LanguageFixture f(language, 1);
+    for (const char* table : {"var.xml", "var2.xml"}) {
+      f.program.write(QStringLiteral("PROJECTS/Plant1/") + QLatin1String(table),
+                      "<R><row Enable=\"Y\" COB=\"385\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" "
+                      "IP_Add_B2=\"0\" IP_Add_B3=\"0\" IP_Add_B4=\"1\" Port=\"502\" ID_Modbus=\"1\" Type=\"1\" "
+                      "Address_Word=\"0\" Quantity=\"2\" PollTime=\"100\" MaxError=\"0\" Swap=\"N\"/></R>");
+    }
+    SilentNetwork network;
+    const Services fake = f.fakes.services();
+    f.start(Services{fake.boxes, fake.programs, fake.browser, fake.http, fake.serial_ports, fake.echo, fake.clock,
+                     network, fake.files});
+    f.open(step.constData(), nullptr, [&](QDialog* screen) {
+      QVERIFY(QTest::qWaitForWindowExposed(screen));
+      const int width = screen->width();
+      auto* summary = find<ElidedLabel>(screen, "L_Test_Summary");
+      click(screen, "Btn_Test");
+      QVERIFY2(f.fakes.boxes.errors.isEmpty(), qPrintable(f.fakes.boxes.errors.join(QLatin1Char('\n'))));
+      QTRY_VERIFY(!summary->text().isEmpty());
+      QTest::qWait(50);  // the layout settles
+      QCOMPARE(screen->width(), width);
+      QCOMPARE(summary->toolTip(), summary->text());
+      QCOMPARE(summary->accessibleDescription(), summary->text());
+      const QString shown = summary->shown_text();
+      QVERIFY2(shown == summary->text() ||
+                   (shown.endsWith(QChar(0x2026)) && summary->text().startsWith(shown.chopped(1))),
+               qPrintable(shown + QStringLiteral(" / ") + summary->text()));
+      QVERIFY2(summary->fontMetrics().horizontalAdvance(shown) <= summary->width(),
+               qPrintable(QStringLiteral("%1 > %2").arg(summary->fontMetrics().horizontalAdvance(shown)).arg(summary->width())));
+      // Narrower, the window keeps the line within it.
+      screen->resize(screen->minimumSizeHint().width(), screen->height());
+      QTest::qWait(50);
+      QVERIFY(summary->fontMetrics().horizontalAdvance(summary->shown_text()) <= summary->width());
+      QVERIFY(f.fakes.boxes.errors.isEmpty());
+    });
+  }
+
+  // A column grows when an edit commits a longer value than it shows.
+  void aValueTypedWiderThanItsColumnWidensIt_data() {
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("read, Port") << QByteArray("Btn_COB_Request") << int(Col_Port) << QStringLiteral("65535");
+    QTest::newRow("read, Cob-ID") << QByteArray("Btn_COB_Request") << int(Col_COB) << QStringLiteral("536870911");
+    QTest::newRow("read, Poll Time") << QByteArray("Btn_COB_Request") << int(Col_Poll_Time) << QStringLiteral("60000");
+    QTest::newRow("write, Port") << QByteArray("Btn_COB_Setting") << int(Col_Port) << QStringLiteral("65535");
+    QTest::newRow("write, address") << QByteArray("Btn_COB_Setting") << int(Col_IP)
+                                    << QStringLiteral("255.255.255.254");
+  }
+
+  void aValueTypedWiderThanItsColumnWidensIt() {
+    QFETCH(QByteArray, step);
+    QFETCH(int, col);
+    QFETCH(QString, value);
+    test::Fixture f(1);
+    f.open(step.constData(), [&](QDialog*, QTableView* grid) {
+      test::select(grid, 3, col);
+      grid->setFocus(Qt::OtherFocusReason);
+      QTest::keyClicks(grid, value.left(1));
+      QTest::keyClicks(QApplication::focusWidget(), value.mid(1));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QCOMPARE(test::cell(grid, 3, col), value);
+      QVERIFY2(cell_needs(grid, value) <= grid->columnWidth(col),
+               qPrintable(QStringLiteral("needs %1, has %2").arg(cell_needs(grid, value)).arg(grid->columnWidth(col))));
+    });
+  }
+
+  // On a screen 1366 pixels wide, a table opens wide enough to show every
+  // column up to the Mnemonic, and no wider than the screen. The test runs
+  // on such a screen under its own name (see the CMake file); elsewhere it
+  // is skipped.
+  void theOpeningWidthShowsEveryColumnUpToMnemonic_data() { languages_and_tables(); }
+
+  void theOpeningWidthShowsEveryColumnUpToMnemonic() {
+    QFETCH(QString, language);
+    QFETCH(QByteArray, step);
+    QFETCH(int, device_type);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    if (available.width() != 1366) QSKIP("needs a screen 1366 pixels wide");
+    if (language != QStringLiteral("English")) QSKIP("the longer titles of other languages may need scrolling");
+    LanguageFixture f(language, device_type);
+    f.start();
+    f.open(step.constData(), nullptr, [&](QDialog* screen) {
+      QVERIFY(QTest::qWaitForWindowExposed(screen));
+      auto* grid = find<QTableView>(screen, "ACG_Modbus");
+      QVERIFY2(screen->frameGeometry().width() <= available.width(),
+               qPrintable(QString::number(screen->frameGeometry().width())));
+      const int title = grid->horizontalHeader()->sectionSizeHint(Col_Mnemonic);
+      const int left = grid->columnViewportPosition(Col_Mnemonic);
+      QVERIFY2(left >= 0 && left + title <= grid->viewport()->width(),
+               qPrintable(QStringLiteral("Mnemonic at %1, %2 wide, in %3").arg(left).arg(title).arg(
+                   grid->viewport()->width())));
+      QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    });
+  }
+
+  // Every dialog opens at least as wide as its title needs, in every
+  // language: the title in bold beside the frame's three buttons.
+  void titlesFitTheirWindows_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("button");
+    for (const char* language : {"English", "Italiano", "Deutsch"}) {
+      for (const char* button : {"Btn_New", "Btn_Open", "Btn_Opz", "Btn_Prm_Gen", "Btn_COB_Request",
+                                 "Btn_COB_Setting", "Btn_History", "Btn_Info"}) {
+        QTest::addRow("%s, %s", language, button) << QString::fromLatin1(language) << QByteArray(button);
+      }
+    }
+  }
+
+  void titlesFitTheirWindows() {
+    QFETCH(QString, language);
+    QFETCH(QByteArray, button);
+    LanguageFixture f(language, 1);
+    f.start();
+    f.open(button.constData(), nullptr, [&](QDialog* dialog) {
+      QVERIFY(QTest::qWaitForWindowExposed(dialog));
+      QFont bold = QApplication::font();
+      bold.setBold(true);
+      const int buttons = 3 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+      const int needed = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + buttons;
+      QVERIFY2(dialog->width() >= needed, qPrintable(QStringLiteral("\"%1\" needs %2, has %3")
+                                                        .arg(dialog->windowTitle())
+                                                        .arg(needed)
+                                                        .arg(dialog->width())));
     });
   }
 };

@@ -145,7 +145,7 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
     });
   }
 
-  void theDotMovesToTheNextFieldExceptInTheLast() {
+  void theDotMovesToTheNextFieldAndIsDroppedInTheLast() {
     test::UpdateFixture f("1");
     f.start();
     f.open_update("TFBootTCP", [](QDialog* dialog) {
@@ -162,8 +162,9 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
       QCOMPARE(dialog->focusWidget(), ip4);
       ip4->end(false);
       QTest::keyClick(ip4, '.');
-      QCOMPARE(ip4->text(), QStringLiteral("205."));
-      QCOMPARE(fields(dialog), (QStringList{"10", "168", "2", "205."}));
+      QCOMPARE(ip4->text(), QStringLiteral("205"));
+      QCOMPARE(dialog->focusWidget(), ip4);
+      QCOMPARE(fields(dialog), (QStringList{"10", "168", "2", "205"}));
     });
   }
 

@@ -107,10 +107,11 @@ class TFParGenTest : public sw48230::test::ScreenTest {
       auto* ip1 = find<QLineEdit>(dialog, "E_IP1_Modbus_TCP_Master");
       auto* ip4 = find<QLineEdit>(dialog, "E_IP4_Modbus_TCP_Master");
       auto* gat4 = find<QLineEdit>(dialog, "E_GAT4_Modbus_TCP_Master");
+      // The last byte ends its address: "." does not go on into the next one.
       ip4->setFocus();
       QTest::keyClick(ip4, '.');
       QCOMPARE(ip4->text(), QStringLiteral("10"));
-      QCOMPARE(dialog->focusWidget(), find(dialog, "E_SM1_Modbus_TCP_Master"));
+      QCOMPARE(dialog->focusWidget(), ip4);
 
       ip1->setFocus();
       ip1->clear();

@@ -76,6 +76,28 @@ bool Jump_Next_Cell(RequestTable& table, bool enable_jump_field_tables, const st
   return true;
 }
 
+std::optional<CellPlace> Tab_Cell(CellPlace from, bool forward, const std::vector<int>& hidden) {
+  const auto visible = [&hidden](int col) { return std::find(hidden.begin(), hidden.end(), col) == hidden.end(); };
+  int row = from.row;
+  int col = from.col;
+  if (col < First_Data_Col || col > Last_Data_Col) col = First_Data_Col - 1;
+  // One round of every column of the row and its neighbour at most; a table
+  // whose data columns are all hidden has no cell to go to.
+  for (int step = 0; step <= 2 * Last_Data_Col; ++step) {
+    col += forward ? 1 : -1;
+    if (col > Last_Data_Col) {
+      col = First_Data_Col;
+      ++row;
+    } else if (col < First_Data_Col) {
+      col = Last_Data_Col;
+      --row;
+    }
+    if (row < 1 || row > Last_Row) return std::nullopt;
+    if (visible(col)) return CellPlace{row, col};
+  }
+  return std::nullopt;
+}
+
 bool AutoSize_Column(bool Double_Click_Auto_Size, int clicked_row) {
   return Double_Click_Auto_Size && clicked_row == 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,21 @@ void Paste_Row(RequestTable& table, int row, const RowCopyBuffer& buffer);
 // the last row's last visible column it stays. Returns whether the key is
 // consumed (always, while the option is on).
 bool Jump_Next_Cell(RequestTable& table, bool enable_jump_field_tables, const std::vector<int>& hidden);
+
+// A cell of a request table: its row (1 to 512) and column.
+struct CellPlace {
+  int row = 1;
+  int col = Col_COB;
+  bool operator==(const CellPlace&) const = default;
+};
+
+// Tab (`forward`) or Shift+Tab while the user types rows into the grid: the
+// next or previous data cell the user can see, skipping `hidden` columns and
+// the row number; past a row's last visible column on to the next row's
+// first, before its first back to the previous row's last. A column outside
+// the data columns counts as standing before the first. None past the
+// table's first or last cell, where Tab leaves the grid.
+std::optional<CellPlace> Tab_Cell(CellPlace from, bool forward, const std::vector<int>& hidden);
 
 // A double click fits a column to its content only on a column title and
 // only while the option is on.

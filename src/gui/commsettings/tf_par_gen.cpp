@@ -2,9 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/commsettings/comm_settings_messages.h"
+#include "gui/ui/address_fields.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/texts.h"
 #include "gui/ui/widgets.h"
@@ -67,11 +68,10 @@ TFParGen::TFParGen(const Context& context, QWidget* parent) : Screen(context, pa
     E_IP[i] = make_edit(("E_IP" + byte + "_Modbus_TCP_Master").c_str(), Address_Width);
     E_SM[i] = make_edit(("E_SM" + byte + "_Modbus_TCP_Master").c_str(), Address_Width);
     E_GAT[i] = make_edit(("E_GAT" + byte + "_Modbus_TCP_Master").c_str(), Address_Width);
-    address_chain_[i] = E_IP[i];
-    address_chain_[4 + i] = E_SM[i];
-    address_chain_[8 + i] = E_GAT[i];
   }
-  for (QLineEdit* edit : address_chain_) edit->installEventFilter(this);
+  ip_fields_ = new AddressFields(E_IP, this);
+  new AddressFields(E_SM, this);
+  new AddressFields(E_GAT, this);
   L_ModbusTCPMaster_Port = make_named<QLabel>(modbus, "L_ModbusTCPMaster_Port");
   E_Port_Modbus_TCP_Master = make_edit("E_Port_Modbus_TCP_Master", 2 * Address_Width);
   L_ModbusTCPMaster_TimeOut = make_named<QLabel>(modbus, "L_ModbusTCPMaster_TimeOut");
@@ -296,7 +296,25 @@ void TFParGen::FormShow() {
   Is_Change_ = false;
   Move_GroupBoxs();
   Update_CAN_Baud();
+  Focus_Where_Typing_Starts();
   if (!loaded) Show_When_Up(&MessageBoxes::error, failure_text(context_.messages, loaded.failure(), path_));
+}
+
+// At the converter's address, whose first byte typing replaces; a group
+// folded at an earlier opening hides it, and the focus goes to the first
+// control still shown.
+void TFParGen::Focus_Where_Typing_Starts() {
+  if (E_IP[0]->isVisibleTo(this)) {
+    ip_fields_->Focus_First();
+    return;
+  }
+  for (QWidget* control : {static_cast<QWidget*>(CB_Select_Device), static_cast<QWidget*>(CB_CAN_Baud)}) {
+    if (control->isVisibleTo(this)) {
+      control->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  Btn_OK->setFocus(Qt::OtherFocusReason);
 }
 
 // A window placed above the top of the screen could not be moved back by
@@ -334,16 +352,6 @@ bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
         button->move(group.box->width() - button->width() - 4, 0);
         button->raise();
       }
-    }
-  }
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-    const auto at = std::find(address_chain_.begin(), address_chain_.end(), watched);
-    if (at != address_chain_.end()) {
-      // "." separates the bytes as the user reads an address: it moves on
-      // instead of going into the field.
-      const auto next = at + 1;
-      if (next != address_chain_.end() && (*next)->isVisible() && (*next)->isEnabled()) (*next)->setFocus();
-      return true;
     }
   }
   return Screen::eventFilter(watched, event);

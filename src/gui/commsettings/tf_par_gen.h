@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace sw48230 {
 
+class AddressFields;
+
 // Edits the project's communication settings (ParGen.xml): device type, CAN
 // bit rate and frame format, and the converter's Modbus TCP master
 // parameters. It shows the settings of the file it is opened with and
@@ -63,6 +65,7 @@ class TFParGen final : public Screen {
   void Set_Group_Expanded(GroupIndex index, bool expanded);
   QLineEdit* make_edit(const char* name, int width);
   void FormActivate();
+  void Focus_Where_Typing_Starts();
   void On_Change();
   void Move_GroupBoxs();
   void Update_CAN_Baud();
@@ -92,8 +95,7 @@ class TFParGen final : public Screen {
   QPushButton* Btn_OK;
   QPushButton* Btn_Cancel;
 
-  // IP1..IP4, SM1..SM4, GAT1..GAT4: the order in which "." moves the focus.
-  std::array<QLineEdit*, 12> address_chain_;
+  AddressFields* ip_fields_;
   bool Is_Change_ = false;
   ParGenFile file_;
   std::filesystem::path path_;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/probe/watch_record.h"
+#include "gui/ui/elided_label.h"
 #include "gui/ui/number_field.h"
 #include "gui/ui/texts.h"
 #include "gui/ui/widgets.h"
@@ -50,7 +51,7 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
                                        static_cast<int>(Default_Write_Watch_Interval_Ms))),
       L_Test_Scope(make_named<QLabel>(this, "L_Test_Scope")),
       progress_(make_named<QProgressBar>(this, "PB_Test")),
-      L_Test_Summary(make_named<QLabel>(this, "L_Test_Summary")),
+      L_Test_Summary(make_named<ElidedLabel>(this, "L_Test_Summary")),
       Btn_Stop(make_named<QPushButton>(this, "Btn_Stop")),
       tick_(new QTimer(this)) {
   for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record, Btn_Stop}) {
@@ -58,9 +59,15 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
   }
   E_Write_Interval->setObjectName(QStringLiteral("E_Write_Interval"));
   L_Write_Interval->setBuddy(E_Write_Interval);
-  // The summary can be copied into a report.
+  // The summary can be copied into a report; a long one is cut short in the
+  // line rather than widening the window, and shows whole as its hint.
   L_Test_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  L_Test_Summary->setWordWrap(true);
+  // What shows while a run goes on asks the window for no more width than
+  // the idle line: the progress bar takes what is left, Stop keeps its place.
+  progress_->setSizePolicy(QSizePolicy::Ignored, progress_->sizePolicy().verticalPolicy());
+  QSizePolicy stop_place = Btn_Stop->sizePolicy();
+  stop_place.setRetainSizeWhenHidden(true);
+  Btn_Stop->setSizePolicy(stop_place);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   for (QWidget* widget : {static_cast<QWidget*>(Btn_Test), static_cast<QWidget*>(Btn_Watch),
@@ -97,7 +104,7 @@ void RequestTestPanel::Set_Texts(const Texts& texts) {
 
 void RequestTestPanel::Show_Scope(const QString& scope) { set_caption(L_Test_Scope, scope); }
 
-void RequestTestPanel::Show_Summary(const QString& summary) { set_caption(L_Test_Summary, summary); }
+void RequestTestPanel::Show_Summary(const QString& summary) { L_Test_Summary->Set_Text(summary); }
 
 void RequestTestPanel::Show_Write_Interval(bool shown) {
   L_Write_Interval->setVisible(shown);

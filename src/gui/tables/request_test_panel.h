@@ -17,6 +17,7 @@ class QTimer;
 
 namespace sw48230 {
 
+class ElidedLabel;
 class NumberField;
 class WatchRecord;
 
@@ -98,7 +99,7 @@ class RequestTestPanel final : public QWidget {
   NumberField* E_Write_Interval;
   QLabel* L_Test_Scope;
   QProgressBar* progress_;
-  QLabel* L_Test_Summary;
+  ElidedLabel* L_Test_Summary;
   QPushButton* Btn_Stop;
   QTimer* tick_;
   QString progress_text_;

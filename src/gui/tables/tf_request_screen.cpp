@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QSplitter>
 #include <QTableView>
 #include <QUndoStack>
@@ -49,10 +52,17 @@ namespace sw48230 {
 
 // The grid. Enter, with an editor or a drop-down list open or not, commits
 // the edit and then asks `jump` to move the cursor; it moves only while the
-// option is on.
+// option is on. Tab leaves the grid for the next control, except while the
+// user types a row: Tab or Shift+Tab in a cell's editor, and after a choice
+// in a drop-down list (which ends its edit at once), go on to the cell
+// `step` gives, opening its editor; a check box reached so keeps the row
+// going, so that a whole row is typed without the mouse.
 class RequestTableView final : public QTableView {
  public:
-  RequestTableView(QWidget* parent, std::function<bool()> jump) : QTableView(parent), jump_(std::move(jump)) {}
+  using Step = std::function<QModelIndex(const QModelIndex& from, bool forward)>;
+
+  RequestTableView(QWidget* parent, std::function<bool()> jump, Step step)
+      : QTableView(parent), jump_(std::move(jump)), step_(std::move(step)) {}
 
   // Hands an edit still open to the model, as leaving the cell would.
   void commit_open_edit() {
@@ -62,8 +72,15 @@ class RequestTableView final : public QTableView {
 
   // What a column needs for its title and the values in the grid.
   int fitting_width(int col) const {
-    return std::max(sizeHintForColumn(col), horizontalHeader()->sectionSizeHint(col));
+    return std::max(sizeHintForColumn(col) + Rounding_Slack, horizontalHeader()->sectionSizeHint(col));
   }
+
+  // What one cell's value needs.
+  int fitting_width(const QModelIndex& index) const { return sizeHintForIndex(index).width() + Rounding_Slack; }
+
+  // The hints round a text's width to whole pixels, while a cell cuts its
+  // text short by the exact width: "65535" measured 38 px may draw 38.2 px.
+  static constexpr int Rounding_Slack = 1;
 
   void Enter_In_Editor(QWidget* editor) {
     // A list whose choice already ended the edit leaves only the move.
@@ -75,17 +92,69 @@ class RequestTableView final : public QTableView {
     jump_();
   }
 
+  // The edit `editor` is about to end by a choice in its list.
+  void Chosen_In_List(QWidget* editor) { chosen_ = editor; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && jump_()) return;
     QTableView::keyPressEvent(event);
   }
 
+  // Tab in an editor comes here, through the delegate.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    if (action == MoveNext || action == MovePrevious) return step_(currentIndex(), action == MoveNext);
+    return QTableView::moveCursor(action, modifiers);
+  }
+
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+    const bool chosen = editor != nullptr && editor == chosen_;
+    chosen_ = nullptr;
+    QTableView::closeEditor(editor, hint);
+    const bool moved_on =
+        hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    // Where no editor opened (a check box), the grid has the keyboard.
+    typing_at_ = (chosen || moved_on) && state() != EditingState && hasFocus() ? QPersistentModelIndex(currentIndex())
+                                                                             : QPersistentModelIndex();
+  }
+
+  bool focusNextPrevChild(bool next) override {
+    if (typing_at_.isValid() && typing_at_ == currentIndex() && state() != EditingState && hasFocus()) {
+      const QModelIndex to = step_(currentIndex(), next);
+      if (to.isValid()) {
+        // As Tab in an editor moves, so that both select alike.
+        selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+        typing_at_ = to;
+        if ((to.flags() & Qt::ItemIsEditable) != 0) edit(to);
+        return true;
+      }
+    }
+    typing_at_ = QPersistentModelIndex();
+    return QTableView::focusNextPrevChild(next);
+  }
+
+  // Coming back to the grid from another control, Tab leaves it again.
+  void focusOutEvent(QFocusEvent* event) override {
+    const QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || !isAncestorOf(now)) typing_at_ = QPersistentModelIndex();
+    QTableView::focusOutEvent(event);
+  }
+
  private:
   std::function<bool()> jump_;
+  Step step_;
+  QWidget* chosen_ = nullptr;
+  QPersistentModelIndex typing_at_;
 };
 
 namespace {
+
+// The widest a column grows for its values or titles; a longer text shows
+// cut short, whole in the cell's editor.
+constexpr int Widest_Column = 320;
+constexpr int Grid_Minimum_Width = 600;
+// The grid's width at an opening, unless the columns need more.
+constexpr int Grid_Opening_Width = 900;
 
 // How long a watched value that changed stays marked.
 constexpr std::chrono::milliseconds Changed_Mark_Time{1000};
@@ -139,7 +208,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   setObjectName(QString::fromLatin1(kind.screen_name));
   setSizeGripEnabled(true);
 
-  ACG_Modbus = new RequestTableView(this, [this] { return Jump_Next_Cell(); });
+  ACG_Modbus = new RequestTableView(
+      this, [this] { return Jump_Next_Cell(); },
+      [this](const QModelIndex& from, bool forward) { return Tab_Cell(from, forward); });
   ACG_Modbus->setObjectName("ACG_Modbus");
   ACG_Modbus->setModel(model_);
   ACG_Modbus->verticalHeader()->hide();
@@ -153,13 +224,18 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   ACG_Modbus->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ACG_Modbus->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-  ACG_Modbus->setMinimumSize(900, 400);
+  // Small enough for a window on a laptop's screen at 150 %; the opening
+  // width is set apart, by what the columns need.
+  ACG_Modbus->setMinimumSize(Grid_Minimum_Width, 300);
   auto* cell_delegate = new CellDelegate(this);
   can_type_delegate_ = new ComboBoxDelegate({CAN_Type_11_Bits, CAN_Type_29_Bits}, this);
   type_delegate_ = new ComboBoxDelegate(to_qstrings(kind.type_texts), this);
   ACG_Modbus->setItemDelegate(cell_delegate);
   ACG_Modbus->setItemDelegateForColumn(Col_CAN_Type, can_type_delegate_);
   ACG_Modbus->setItemDelegateForColumn(Col_Type, type_delegate_);
+  for (ComboBoxDelegate* list : {can_type_delegate_, type_delegate_}) {
+    connect(list, &ComboBoxDelegate::Chosen, this, [this](QWidget* editor) { ACG_Modbus->Chosen_In_List(editor); });
+  }
   for (CellDelegate* delegate :
        {cell_delegate, static_cast<CellDelegate*>(can_type_delegate_), static_cast<CellDelegate*>(type_delegate_)}) {
     connect(delegate, &CellDelegate::Enter_Pressed, this,
@@ -354,6 +430,9 @@ void RequestScreen::FormShow() {
   // user picks some.
   ACG_Modbus->clearSelection();
   ACG_Modbus->selectionModel()->setCurrentIndex(model_->index(0, Col_COB), QItemSelectionModel::NoUpdate);
+  // Typing starts in the first row's Cob-ID.
+  ACG_Modbus->scrollToTop();
+  ACG_Modbus->setFocus(Qt::OtherFocusReason);
   Do_Copy = false;
   undo_->clear();
   Update_Warnings();
@@ -361,6 +440,7 @@ void RequestScreen::FormShow() {
   warnings_->Close_List();
   Show_Test_Scope();
   Fit_Columns();
+  Fit_Opening_Width();
 
   if (!loaded) Show_When_Up(&MessageBoxes::error, failure_text(context_.messages, loaded.failure(), file));
   if (loaded && loaded->rows_left_out > 0) {
@@ -390,10 +470,12 @@ void RequestScreen::done(int result) {
 void RequestScreen::Show_Change(int row, int col, bool move_cursor) {
   if (col < 0) {
     model_->Table_Changed();
+    for (int each = Col_Enable; each < RequestTable::ColCount; ++each) Fit_Value(row, each);
     const QModelIndex current = ACG_Modbus->currentIndex();
     col = current.isValid() ? current.column() : Col_COB;
   } else {
     model_->Cell_Changed(row, col);
+    Fit_Value(row, col);
   }
   if (move_cursor) ACG_Modbus->setCurrentIndex(model_->index(row - 1, col));
 }
@@ -407,6 +489,14 @@ bool RequestScreen::Jump_Next_Cell() {
   }
   ACG_Modbus->setCurrentIndex(model_->index(table_.current_row - 1, table_.current_col));
   return true;
+}
+
+QModelIndex RequestScreen::Tab_Cell(const QModelIndex& from, bool forward) const {
+  const CellPlace place =
+      from.isValid() ? CellPlace{RequestTableModel::table_row(from), from.column()} : CellPlace{1, Col_Number};
+  const std::optional<CellPlace> to =
+      sw48230::Tab_Cell(place, forward, Hidden_Columns(kind_, table_context_.Hard_Type));
+  return to ? model_->index(to->row - 1, to->col) : QModelIndex();
 }
 
 // Hidden columns keep their values: they are loaded and saved like the others.
@@ -661,7 +751,7 @@ void RequestScreen::Show_Result_Column() {
 // Every title, every choice of a drop-down list and the values shown fit
 // their columns, in any language; the last column takes the rest.
 void RequestScreen::Fit_Columns() {
-  constexpr int widest = 320;
+  constexpr int widest = Widest_Column;
   for (int col = 0; col < RequestTable::ColCount; ++col) {
     int width = ACG_Modbus->fitting_width(col);
     if (const auto* list = qobject_cast<const ComboBoxDelegate*>(ACG_Modbus->itemDelegateForColumn(col))) {
@@ -672,6 +762,37 @@ void RequestScreen::Fit_Columns() {
     }
     ACG_Modbus->setColumnWidth(col, std::min(width, widest));
   }
+}
+
+// A column grows to show a longer value than it shows; it never narrows
+// under the user.
+void RequestScreen::Fit_Value(int row, int col) {
+  if (row < 1 || row > RequestTable::Data_Rows || ACG_Modbus->isColumnHidden(col)) return;
+  if (RequestTable::kind(col) == ColumnKind::CheckBox) return;
+  const int needed = std::min(ACG_Modbus->fitting_width(model_->index(row - 1, col)), Widest_Column);
+  if (needed > ACG_Modbus->columnWidth(col)) ACG_Modbus->setColumnWidth(col, needed);
+}
+
+// Wide enough to show every column up to the Mnemonic's title without
+// scrolling, and no wider than the screen; a window the user made wider
+// stays so.
+void RequestScreen::Fit_Opening_Width() {
+  int grid = 2 * ACG_Modbus->frameWidth() + ACG_Modbus->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                                 ACG_Modbus);
+  for (int col = 0; col <= RequestTableModel::Col_Result; ++col) {
+    if (ACG_Modbus->isColumnHidden(col)) continue;
+    grid += col == Col_Mnemonic ? ACG_Modbus->horizontalHeader()->sectionSizeHint(col) : ACG_Modbus->columnWidth(col);
+  }
+  const QMargins margins = body()->contentsMargins();
+  int wanted = std::max(grid, Grid_Opening_Width) + margins.left() + margins.right();
+  if (const QScreen* shown_on = screen(); shown_on != nullptr) {
+    // The frame the window manager adds, about as wide as a title bar is high.
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) / 2;
+    wanted = std::min(wanted, shown_on->availableGeometry().width() - frame);
+  }
+  // Resized here once, the window no longer follows what its content would
+  // like, such as a long summary after a test: only the user resizes it.
+  resize(std::max(wanted, width()), height());
 }
 
 void RequestScreen::Btn_DelRowClick() {

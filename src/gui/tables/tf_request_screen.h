@@ -80,6 +80,8 @@ class RequestScreen : public Screen {
   void Update_Columns();
   void Show_Change(int row, int col, bool move_cursor);
   bool Jump_Next_Cell();
+  // The cell Tab or Shift+Tab goes to from `from`; none at the table's ends.
+  QModelIndex Tab_Cell(const QModelIndex& from, bool forward) const;
   TableTarget row_target();
   int current_row() const;
   std::set<int> selected_rows() const;
@@ -104,6 +106,8 @@ class RequestScreen : public Screen {
   void Show_Test_Summary();
   void Show_Result_Column();
   void Fit_Columns();
+  void Fit_Value(int row, int col);
+  void Fit_Opening_Width();
   void Btn_DelRowClick();
   void Btn_InsRowClick();
   void Btn_CopyRowClick();

@@ -1,6 +1,8 @@
 #include "gui/ui/screen.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -8,6 +10,7 @@
 #include "core/common/product.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/texts.h"
+#include "gui/ui/title_width.h"
 
 namespace sw48230 {
 
@@ -16,7 +19,8 @@ Screen::Screen(const Context& context, QWidget* parent)
       context_(context),
       L_SW_Code(new QLabel(this)),
       L_SW_Desc(new QLabel(this)),
-      body_(new QVBoxLayout(this)) {
+      body_(new QVBoxLayout(this)),
+      title_room_(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum)) {
   setModal(true);
   L_SW_Code->setObjectName("L_SW_Code");
   L_SW_Desc->setObjectName("L_SW_Desc");
@@ -27,6 +31,17 @@ Screen::Screen(const Context& context, QWidget* parent)
   set_caption(L_SW_Code, QString::fromUtf8(SW_Code));
   body_->addWidget(L_SW_Code);
   body_->addWidget(L_SW_Desc);
+  body_->addItem(title_room_);
+}
+
+void Screen::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  const QEvent::Type type = event->type();
+  if (type != QEvent::WindowTitleChange && type != QEvent::FontChange && type != QEvent::StyleChange) return;
+  const int width = Title_Width(*this) - 2 * body_->contentsMargins().left();
+  if (width == title_room_->sizeHint().width()) return;
+  title_room_->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  body_->invalidate();
 }
 
 int Screen::Open() {

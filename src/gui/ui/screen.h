@@ -5,6 +5,7 @@
 #include "gui/ui/context.h"
 
 class QLabel;
+class QSpacerItem;
 class QWidget;
 class QVBoxLayout;
 
@@ -15,7 +16,8 @@ class MessageBoxes;
 // A modal screen of the program. It is created once at start-up and reused;
 // its texts come from the message table through Set_Lang, which runs at
 // creation and again after every language change. Its header shows the
-// software code and a description line.
+// software code and a description line. It is never narrower than its title
+// needs, in every language.
 class Screen : public QDialog {
   Q_OBJECT
  public:
@@ -35,6 +37,8 @@ class Screen : public QDialog {
 
  protected:
   virtual void FormShow() {}
+  // A new title, font or style: the window keeps room for its whole title.
+  void changeEvent(QEvent* event) override;
   virtual bool Has_Unsaved_Changes() const { return false; }
 
   // Builds the header; derived screens add their controls below it.
@@ -51,6 +55,9 @@ class Screen : public QDialog {
 
  private:
   QVBoxLayout* body_;
+  // As wide as the title needs; the layouts of every kind of screen, fixed
+  // or resizable, hold at least its width.
+  QSpacerItem* title_room_;
 };
 
 }  // namespace sw48230

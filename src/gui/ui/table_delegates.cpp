@@ -13,6 +13,16 @@ bool is_enter(const QEvent* event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Tab (1) or Shift+Tab (-1), which a list's popup would otherwise keep to
+// itself; 0 for any other event.
+int tab_direction(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return 0;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Backtab) return -1;
+  if (key->key() != Qt::Key_Tab) return 0;
+  return (key->modifiers() & Qt::ShiftModifier) != 0 ? -1 : 1;
+}
+
 // The list of an editor: a view inside the popup that the editor owns.
 QComboBox* list_owner(QObject* watched) {
   if (qobject_cast<QAbstractItemView*>(watched) == nullptr) return nullptr;
@@ -44,6 +54,7 @@ QWidget* ComboBoxDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   // A choice by mouse ends the edit at once, as a list in a grid cell is
   // expected to.
   connect(editor, &QComboBox::activated, this, [self, editor] {
+    emit self->Chosen(editor);
     emit self->commitData(editor);
     emit self->closeEditor(editor);
   });
@@ -57,6 +68,14 @@ bool ComboBoxDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (highlighted.isValid()) editor->setCurrentIndex(highlighted.row());
     editor->hidePopup();
     emit Enter_Pressed(editor);
+    return true;
+  }
+  if (const int direction = tab_direction(event); editor != nullptr && direction != 0) {
+    const QModelIndex highlighted = editor->view()->currentIndex();
+    if (highlighted.isValid()) editor->setCurrentIndex(highlighted.row());
+    editor->hidePopup();
+    emit commitData(editor);
+    emit closeEditor(editor, direction > 0 ? EditNextItem : EditPreviousItem);
     return true;
   }
   if (editor != nullptr) return false;  // the list's other keys are its own

@@ -24,7 +24,8 @@ class CellDelegate : public QStyledItemDelegate {
 // Edits a cell with a drop-down list of fixed texts. The cell keeps the text
 // of the chosen entry; a text that is not in the list (loaded from a file)
 // shows as it is until the user picks an entry. Enter on the open list
-// takes the highlighted entry, like Enter on the closed list.
+// takes the highlighted entry, like Enter on the closed list; Tab and
+// Shift+Tab take it and move on, as they do from a closed list.
 class ComboBoxDelegate final : public CellDelegate {
   Q_OBJECT
  public:
@@ -35,6 +36,11 @@ class ComboBoxDelegate final : public CellDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
   const QStringList& items() const { return items_; }
+
+ signals:
+  // The edit of `editor` ends by a choice in its list, by mouse or key;
+  // its closeEditor follows.
+  void Chosen(QWidget* editor);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

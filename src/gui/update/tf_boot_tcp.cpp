@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "core/update/ethernet_update.h"
 #include "core/update/ping.h"
 #include "core/update/update_messages.h"
+#include "gui/ui/address_fields.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/texts.h"
 #include "gui/ui/widgets.h"
@@ -51,7 +51,7 @@ TFBootTCP::TFBootTCP(const Context& context, QWidget* parent)
       address_row->addWidget(Label_Dot[i]);
     }
   }
-  for (std::size_t i = 0; i + 1 < E_IP.size(); ++i) E_IP[i]->installEventFilter(this);
+  ip_fields_ = new AddressFields(E_IP, this);
   for (QLineEdit* field : E_IP) connect(field, &QLineEdit::textChanged, this, &TFBootTCP::Forget_Ping);
   address_row->addStretch();
   L_IP_Address->setBuddy(E_IP[0]);
@@ -132,7 +132,7 @@ void TFBootTCP::FormShow() {
   }
   set_caption(L_IP_Address, text(Msg_IP_Address) + QStringLiteral(" HD48230"));
   Esegui_Ping = false;
-  E_IP[0]->setFocus();
+  ip_fields_->Focus_First();
 }
 
 void TFBootTCP::Show_Page(int page) {
@@ -214,20 +214,6 @@ void TFBootTCP::LbButton4Click() {
     return;
   }
   Run_Updater(context_, this, Ethernet_Updater_Path(folders_.program_dir), QString(), folders_.project_dir, handover);
-}
-
-bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-    for (std::size_t i = 0; i + 1 < E_IP.size(); ++i) {
-      if (watched != E_IP[i]) continue;
-      // "." separates the parts as the user reads an address: it moves on
-      // instead of going into the field.
-      QLineEdit* next = E_IP[i + 1];
-      if (next->isEnabled() && next->isVisible() && next->focusPolicy() != Qt::NoFocus) next->setFocus();
-      return true;
-    }
-  }
-  return Screen::eventFilter(watched, event);
 }
 
 }  // namespace sw48230

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace sw48230 {
 
+class AddressFields;
+
 // The last step for dip-switch hardware: the user enters the device's
 // address and pings it, chooses what to write, and the Ethernet updater runs
 // with everything it needs in Ethernet_Update.xml. Page 1 finds the device,
@@ -34,7 +36,6 @@ class TFBootTCP final : public Screen {
 
  protected:
   void FormShow() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   UpdaterFolders folders_;
@@ -53,6 +54,7 @@ class TFBootTCP final : public Screen {
   QLabel* L_IP_Address;
   std::array<QLineEdit*, 4> E_IP;
   std::array<QLabel*, 3> Label_Dot;  // Label2 .. Label4
+  AddressFields* ip_fields_;
   QLabel* L_Ping;
   QPushButton* Btn_Ping;
   QLabel* LPing;

@@ -144,6 +144,33 @@ TEST(RowEditing, EnterWalksTheVisibleCellsAndStopsAtTheEnd) {
   EXPECT_EQ(table.current_col, 3);
 }
 
+TEST(RowEditing, TabWalksTheVisibleCellsBothWaysAndLeavesAtTheTableEnds) {
+  const std::vector<int> none;
+  const std::vector<int> jumper = {1, 3, 5, 10, 11, 12};
+  const std::vector<int> everything = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  const std::optional<CellPlace> leaves;
+  const struct {
+    const std::vector<int>& hidden;
+    CellPlace from;
+    bool forward;
+    std::optional<CellPlace> to;
+  } cases[] = {
+      {none, {1, 2}, true, CellPlace{1, 3}},         {none, {7, 13}, true, CellPlace{8, 1}},
+      {none, {8, 1}, false, CellPlace{7, 13}},       {none, {1, 1}, false, leaves},
+      {none, {512, 13}, true, leaves},               {none, {512, 12}, true, CellPlace{512, 13}},
+      {jumper, {1, 2}, true, CellPlace{1, 4}},       {jumper, {1, 9}, true, CellPlace{1, 13}},
+      {jumper, {1, 13}, true, CellPlace{2, 2}},      {jumper, {2, 2}, false, CellPlace{1, 13}},
+      {jumper, {1, 13}, false, CellPlace{1, 9}},     {jumper, {1, 2}, false, leaves},
+      {jumper, {3, 0}, true, CellPlace{3, 2}},       {jumper, {3, 14}, true, CellPlace{3, 2}},
+      {jumper, {3, 0}, false, CellPlace{2, 13}},     {none, {1, 0}, false, leaves},
+      {everything, {5, 4}, true, leaves},            {everything, {5, 4}, false, leaves},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Tab_Cell(c.from, c.forward, c.hidden), c.to)
+        << "row " << c.from.row << ", col " << c.from.col << (c.forward ? ", Tab" : ", Shift+Tab");
+  }
+}
+
 TEST(RowEditing, AutoSizeOnlyOnTitlesWhileTheOptionIsOn) {
   EXPECT_TRUE(AutoSize_Column(true, 0));
   EXPECT_FALSE(AutoSize_Column(true, 3));
