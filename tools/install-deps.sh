@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev libpugixml-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libmodbus-dev nlohmann-json3-dev libqcustomplot-dev pkg-config "$@")
+          libgtest-dev libgmock-dev libbenchmark-dev libmodbus-dev nlohmann-json3-dev libqcustomplot-dev pkg-config
+          qt6-translations-l10n "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

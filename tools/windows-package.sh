@@ -11,6 +11,10 @@
 #                                    languages beside them and an empty
 #                                    PROJECTS folder, which makes the program
 #                                    keep its data there (a portable copy).
+# Both carry Qt's own translations of the shipped languages (its dialogs and
+# buttons) in a folder `translations` beside the program, where it looks
+# first; the .qm files are the host's, from qt6-translations-l10n: they do
+# not depend on the platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -30,6 +34,13 @@ cmake --install "$build" --prefix "$stage" --strip >/dev/null
 for file in bin/sw48230.exe bin/sw48230-cli.exe share/sw48230/LANGUAGE/English.lng; do
   [ -f "$stage/$file" ] || { echo "windows-package: the build installs no $file" >&2; exit 1; }
 done
+qt_translations=/usr/share/qt6/translations
+mkdir -p "$stage/bin/translations"
+for code in de it; do
+  qm=$qt_translations/qtbase_$code.qm
+  [ -f "$qm" ] || { echo "windows-package: no $qm (package qt6-translations-l10n)" >&2; exit 1; }
+  cp "$qm" "$stage/bin/translations/"
+done
 
 installer=$out/sw48230-$version-setup.exe
 makensis -V2 -DVERSION="$version" -DFILE_VERSION="$file_version" -DSTAGE="$stage" \
@@ -38,8 +49,9 @@ makensis -V2 -DVERSION="$version" -DFILE_VERSION="$file_version" -DSTAGE="$stage
 
 portable=$out/portable
 rm -rf "$portable"
-mkdir -p "$portable/SW48230/LANGUAGE" "$portable/SW48230/PROJECTS"
+mkdir -p "$portable/SW48230/LANGUAGE" "$portable/SW48230/PROJECTS" "$portable/SW48230/translations"
 cp "$stage/bin/sw48230.exe" "$stage/bin/sw48230-cli.exe" "$portable/SW48230/"
+cp "$stage/bin/translations/"*.qm "$portable/SW48230/translations/"
 cp "$stage/share/sw48230/LANGUAGE/"* "$portable/SW48230/LANGUAGE/"
 zip=$out/sw48230-$version-portable.zip
 rm -f "$zip"

@@ -51,7 +51,7 @@ CommandExit run_build(const std::vector<std::string>& args, std::ostream& out, s
   std::error_code error;
   std::filesystem::create_directory(bin, error);
   if (error) {
-    err << "sw48230-cli: cannot create " << path_to_utf8(bin) << ": " << error.message() << '\n';
+    err << "sw48230-cli: cannot create " << path_to_utf8(bin) << ": " << Reason_Text(English_Messages(), System_Reason(error)) << '\n';
     return Exit_Failure;
   }
   if (const auto failure = Write_Image_File(dir, build->kind, buffers.of(build->kind))) {

@@ -17,7 +17,7 @@ CommandExit run_dump(const std::vector<std::string>& args, std::ostream& out, st
 
   const Result<Bytes> bytes = Read_Image_File(path_from_utf8(*file));
   if (!bytes) {
-    err << "sw48230-cli: cannot read " << *file << ": " << bytes.failure().reason << '\n';
+    err << "sw48230-cli: cannot read " << *file << ": " << Reason_Text(English_Messages(), Reason_Of(bytes.failure())) << '\n';
     return Exit_Failure;
   }
   const Result<DecodedImage> decode = Decode_Image(*bytes, *file);

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "core/common/paths.h"
+#include "core/i18n/failure_messages.h"
 #include "core/i18n/lng_file.h"
 #include "core/i18n/message_table.h"
 
@@ -15,7 +16,7 @@ CommandExit run_lint_lng(const std::vector<std::string>& args, std::ostream& out
 
   const Result<std::string> bytes = read_lng_bytes(path_from_utf8(file));
   if (!bytes) {
-    err << "sw48230-cli: cannot read " << file << ": " << bytes.failure().reason << '\n';
+    err << "sw48230-cli: cannot read " << file << ": " << Reason_Text(English_Messages(), Reason_Of(bytes.failure())) << '\n';
     return Exit_Failure;
   }
 

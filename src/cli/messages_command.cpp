@@ -4,6 +4,7 @@
 
 #include "cli/command.h"
 #include "core/common/paths.h"
+#include "core/i18n/failure_messages.h"
 #include "core/i18n/lng_file.h"
 #include "core/i18n/message_table.h"
 
@@ -55,7 +56,7 @@ CommandExit run_messages(const std::vector<std::string>& args, std::ostream& out
     // a file's texts must not get English ones without noticing.
     const Result<std::string> bytes = read_lng_bytes(path_from_utf8(*lng_file));
     if (!bytes) {
-      err << "sw48230-cli: cannot read " << *lng_file << ": " << bytes.failure().reason << '\n';
+      err << "sw48230-cli: cannot read " << *lng_file << ": " << Reason_Text(English_Messages(), Reason_Of(bytes.failure())) << '\n';
       return Exit_Failure;
     }
     table.Apply(parse_lng(*bytes, table.Message_Count()));

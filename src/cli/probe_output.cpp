@@ -1,8 +1,14 @@
 #include "cli/probe_output.h"
 
+#include "core/i18n/failure_messages.h"
+#include "core/i18n/message_table.h"
 #include "core/probe/watch_record.h"
 
 namespace sw48230::cli {
+
+std::string Probe_Reason_Text(const ProbeResult& result) {
+  return Reason_Text(English_Messages(), {result.reason_text, result.reason});
+}
 
 void print_probe_line(const ProbeResult& result, std::ostream& out) {
   out << result.table->command_name << " row " << result.row << ": " << Probe_Status_Name(result.status);
@@ -15,7 +21,7 @@ void print_probe_line(const ProbeResult& result, std::ostream& out) {
       out << ' ' << Exception_Text(result.exception_code);
       break;
     default:
-      out << ": " << result.reason;
+      out << ": " << Probe_Reason_Text(result);
       break;
   }
   out << '\n';
@@ -37,7 +43,7 @@ nlohmann::json probe_json_row(const ProbeResult& result) {
       if (const auto name = Modbus_Exception_Name(result.exception_code)) row["name"] = *name;
       break;
     default:
-      row["reason"] = result.reason;
+      row["reason"] = Probe_Reason_Text(result);
       break;
   }
   return row;

@@ -5,10 +5,15 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 
 #include "core/probe/probe_request.h"
 
 namespace sw48230::cli {
+
+// The result's reason in English, as the command-line tool says it on every
+// platform.
+std::string Probe_Reason_Text(const ProbeResult& result);
 
 // 'read row 3: ok 12 ms: 17 0 65535', 'read row 4: exception 02 Illegal
 // Data Address', 'write row 1: refused: Connection refused'.

@@ -95,7 +95,7 @@ CommandExit run_export(const std::vector<std::string>& args, std::ostream& out, 
       Load_Requests(kind, Read_Requests_File(Table_Path(arguments->project, kind)), context, table);
   if (!loaded) {
     err << "sw48230-cli: "
-        << Failure_Message(English_Messages(), Cannot_Be_Read(kind.file_name, loaded.failure().reason)) << '\n';
+        << Failure_Message(English_Messages(), Cannot_Be_Read(kind.file_name, Reason_Of(loaded.failure()))) << '\n';
     return Exit_Failure;
   }
   if (loaded->rows_left_out > 0) {
@@ -139,7 +139,8 @@ CommandExit run_import(const std::vector<std::string>& args, std::ostream& out, 
       // The table file itself was never tried: the history or the lock says why.
       err << "sw48230-cli: " << Failure_Message(English_Messages(), *failure) << '\n';
     } else {
-      err << "sw48230-cli: " << kind.file_name << ": cannot be written: " << failure->reason << '\n';
+      err << "sw48230-cli: " << kind.file_name
+          << ": cannot be written: " << Reason_Text(English_Messages(), Reason_Of(*failure)) << '\n';
     }
     return Exit_Failure;
   }

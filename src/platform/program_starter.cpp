@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/common/system_reason.h"
 #include "platform/input_hold.h"
 
 #ifdef _WIN32
@@ -82,7 +83,12 @@ WaitResult wait_for_program(HasEnded has_ended, std::chrono::milliseconds limit)
   return result;
 }
 
-ProgramRun not_started(const std::error_code& error) { return {ProgramEnd::Not_Started, 0, error.message()}; }
+ProgramRun with_reason(ProgramEnd end, const std::error_code& error) {
+  SystemReason reason = System_Reason(error);
+  return {end, 0, std::move(reason.words), reason.text};
+}
+
+ProgramRun not_started(const std::error_code& error) { return with_reason(ProgramEnd::Not_Started, error); }
 
 // How an ended program ended: its exit code, or why that cannot be read.
 struct ExitStatus {
@@ -95,7 +101,7 @@ ProgramRun after_wait(WaitResult waited, const ExitStatus& status) {
     case WaitResult::Ended:
       // A code made up here would let a failed updater pass for one that
       // wrote the device.
-      if (status.lost) return {ProgramEnd::Status_Lost, 0, status.lost->message()};
+      if (status.lost) return with_reason(ProgramEnd::Status_Lost, *status.lost);
       return {ProgramEnd::Ended, status.code, {}};
     case WaitResult::TimedOut:
       return {ProgramEnd::Still_Running, 0, {}};

@@ -29,6 +29,7 @@ class FakeMessageBoxes final : public MessageBoxes {
  public:
   void error(QWidget*, const QString& text) override { errors.append(text); }
   void warning(QWidget*, const QString& text) override { warnings.append(text); }
+  void information(QWidget*, const QString& text) override { informations.append(text); }
   bool question(QWidget*, const QString& text) override {
     questions.append(text);
     if (answers.empty()) return false;
@@ -49,6 +50,7 @@ class FakeMessageBoxes final : public MessageBoxes {
   }
   QStringList errors;
   QStringList warnings;
+  QStringList informations;
   QStringList questions;
   std::deque<bool> answers;
   QStringList reviews;

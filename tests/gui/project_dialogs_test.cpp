@@ -92,9 +92,12 @@ class ProjectDialogsTest : public sw48230::test::ScreenTest {
       QCOMPARE(name->text(), QStringLiteral("a:b"));
       click(dialog, "Btn_Cancel");
     });
-    QCOMPARE(fakes.boxes.errors, (QStringList{"Error! Name Project is not valid",
-                                              "Error! Name project is not valid because directory already exists",
-                                              "Error! Name project is not valid", "Error! Name project is not valid"}));
+    QCOMPARE(fakes.boxes.errors,
+             (QStringList{"Error! Name Project is not valid",
+                          "Error! Name project is not valid because directory already exists",
+                          "Error! The project name is not valid: it begins with a dot, and a project so named would be "
+                          "hidden",
+                          "Error! The project name is not valid: a folder name cannot hold the character \":\""}));
     QVERIFY(!window.state().project_open());
     QCOMPARE(QDir(program.path("PROJECTS")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"plant1"});
     QVERIFY(!QFileInfo::exists(program.path("escape")));

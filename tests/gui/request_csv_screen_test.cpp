@@ -88,6 +88,9 @@ class RequestCsvScreenTest : public sw48230::test::ScreenTest {
     QVERIFY(exported.startsWith("\xEF\xBB\xBF"));
     QVERIFY2(exported.contains(",Valve open\r\n"), exported.constData());
     QVERIFY(!f.read(file_of(step)).contains("Valve open"));  // export saves nothing
+    // The user is told where the file went, with the system's separators.
+    QCOMPARE(f.fakes.boxes.informations,
+             QStringList{QStringLiteral("The table was exported to:\n") + QDir::toNativeSeparators(csv)});
 
     f.fakes.files.paths = {csv};
     f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
@@ -342,6 +345,7 @@ class RequestCsvScreenTest : public sw48230::test::ScreenTest {
     });
     QCOMPARE(f.fakes.files.calls.size(), std::size_t{3});
     QVERIFY(!QFile::exists(missing_dir));
+    QVERIFY(f.fakes.boxes.informations.isEmpty());  // nothing was exported
   }
 };
 

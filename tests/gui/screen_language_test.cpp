@@ -2,9 +2,13 @@
 // cut off.
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -17,10 +21,12 @@
 #include "core/probe/prober.h"
 #include "core/tables/request_table.h"
 #include "core/tables/table_kind.h"
+#include "gui/tables/request_table_model.h"
 #include "gui/ui/elided_label.h"
 #include "gui/ui/message_boxes.h"
 #include "request_screen_fixture.h"
 #include "screen_test.h"
+#include "support/modbus_test_server.h"
 
 using namespace sw48230;
 using test::click;
@@ -143,6 +149,81 @@ class ScreenLanguageTest : public test::ScreenTest {
     QStringList expected{yes, no};
     expected.sort();
     QCOMPARE(captions, expected);
+  }
+
+  // Qt's own texts (its standard buttons, the file dialogs) follow the
+  // language, at the start and when the options switch it.
+  void qtOwnTextsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("Annulla");
+    QTest::newRow("Deutsch") << QStringLiteral("Deutsch") << QStringLiteral("Abbrechen");
+  }
+
+  void qtOwnTextsFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    const QString code = language == QStringLiteral("Deutsch") ? QStringLiteral("de") : QStringLiteral("it");
+    const QString qm =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + code + QStringLiteral(".qm");
+    if (!QFileInfo::exists(qm)) QSKIP(qPrintable(qm + QStringLiteral(" is not installed (qt6-translations-l10n)")));
+    const auto cancel_text = [] {
+      QMessageBox box;
+      box.setStandardButtons(QMessageBox::Cancel);
+      return box.button(QMessageBox::Cancel)->text();
+    };
+    QCOMPARE(cancel_text(), QStringLiteral("Cancel"));
+    {
+      LanguageFixture f(language, 1);
+      f.program.write("LANGUAGE/English.lng", "English\r\n");
+      f.start();
+      QCOMPARE(cancel_text(), cancel);
+      QFileDialog dialog;
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      QVERIFY(buttons != nullptr);
+      QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
+
+      // Back to English in the options: Qt's texts go with it.
+      f.open("Btn_Opz", "TFSoftOptions", [&](QDialog* options) {
+        f.fakes.boxes.answers = {true};
+        QByteArray english;
+        for (int slot = 1; slot <= 6; ++slot) {
+          const QByteArray name = "L_L" + QByteArray::number(slot);
+          if (find<QLabel>(options, name.constData())->text() == QStringLiteral("English")) english = name;
+        }
+        QVERIFY(!english.isEmpty());
+        click(options, english.constData());
+        QCOMPARE(f.fakes.boxes.questions.size(), 1);
+        QCOMPARE(cancel_text(), QStringLiteral("Cancel"));
+        click(options, "Btn_Cancel");
+      });
+    }
+    // The translator goes with the window that installed it.
+    QCOMPARE(cancel_text(), QStringLiteral("Cancel"));
+  }
+
+  // A Test against a closed port on this computer, in German: the reason
+  // of the system is German as well, not the system's English words.
+  void aRefusedConnectionIsSaidInTheLanguageOfTheScreen() {
+    LanguageFixture f(QStringLiteral("Deutsch"), 1);
+    const test::ClosedPort closed;
+    f.program.write("PROJECTS/Plant1/var.xml",
+                    "<R><row Enable=\"Y\" COB=\"256\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" "
+                    "IP_Add_B2=\"0\" IP_Add_B3=\"0\" IP_Add_B4=\"1\" Port=\"" +
+                        QByteArray::number(closed.port()) +
+                        "\" ID_Modbus=\"1\" Type=\"2\" Address_Word=\"2\" Quantity=\"1\" PollTime=\"100\" "
+                        "MaxError=\"0\" Swap=\"N\"/></R>");
+    f.start();
+    QString shown;
+    f.open("Btn_COB_Request", nullptr, [&](QDialog* screen) {
+      auto* view = find<QTableView>(screen, "ACG_Modbus");
+      click(screen, "Btn_Test");
+      QTRY_VERIFY(find<QPushButton>(screen, "Btn_Test")->isEnabled());
+      shown = view->model()->index(0, RequestTableModel::Col_Result).data().toString();
+    });
+    QCOMPARE(shown, QStringLiteral("abgewiesen: Verbindung abgewiesen"));
   }
 
   // Every column title, every choice of a drop-down list and the longest

@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/i18n/message_table.h"
 #include "gui/ui/message_boxes.h"
@@ -208,6 +211,15 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
     });
   }
 
+  void whatTheUpdateLacksIsSaidBeforeAnythingStarts_data() { test::missing_update_files_data(); }
+  void whatTheUpdateLacksIsSaidBeforeAnythingStarts() {
+    test::UpdateFixture f;
+    f.fakes.serial_ports.ports = Two_Ports;
+    test::check_missing_update_files("TFBootSer", QStringLiteral("Ser_48230_Update.exe"),
+                                     QStringLiteral("MASTER/sim48230.sim"), f,
+                                     [](QDialog* dialog) { click(dialog, "Btn_Next"); });
+  }
+
   void aFailedUpdaterRunIsReported_data() { test::updater_outcomes_data(); }
   void aFailedUpdaterRunIsReported() {
     test::UpdateFixture f;
@@ -273,6 +285,7 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
     f.start(Services{boxes, fake.programs, fake.browser, fake.http, fake.serial_ports, fake.echo, fake.clock,
                      fake.prober, fake.files});
     bool seen = false;
+    QString said;
     f.open_update("TFBootSer", [&](QDialog* dialog) {
       click(dialog, "Btn_Next");
       test::when_dialog_shown([&](QDialog* review) {
@@ -296,11 +309,24 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
           click(review, answer.toLatin1().constData());
         }
         QVERIFY(!review->isVisible());
+        if (!started) return;
+        // The updater that ended well is said so in a box of its own.
+        auto* watcher = new QTimer(dialog);
+        watcher->setInterval(5);
+        QObject::connect(watcher, &QTimer::timeout, [&said, watcher] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (box == nullptr || !box->isVisible()) return;
+          watcher->stop();
+          said = box->text();
+          box->button(QMessageBox::Ok)->click();
+        });
+        watcher->start();
       });
       click(dialog, "Btn_Update");
       QVERIFY(dialog->isVisible());
     });
     QVERIFY(seen);
+    QCOMPARE(said, started ? default_text(737) + QLatin1Char('\n') + f.native("Ser_48230_Update.exe") : QString());
     QCOMPARE(f.fakes.programs.calls.size(), std::size_t{started ? 1u : 0u});
     QCOMPARE(QFileInfo::exists(f.path(QStringLiteral("PROJECTS/Plant1/handed_over"))), started);
   }
@@ -309,6 +335,7 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
   // argument string split as its own runtime would split it.
   void theRealUpdaterGetsTheArgumentsOneByOne() {
     test::UpdateFixture f;
+    QVERIFY(QFile::remove(f.path("Ser_48230_Update.exe")));
     QVERIFY(QFile::copy(QStringLiteral(FAKE_UPDATER_PATH), f.path("Ser_48230_Update.exe")));
     const QString record = f.program.root().filePath(QStringLiteral("record"));
     qputenv("FAKE_UPDATER_RECORD", QFile::encodeName(record));
@@ -330,7 +357,8 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
     QByteArray expected;
     for (const QString& argument :
          {f.native("Ser_48230_Update.exe"), QStringLiteral(R"(\\.\COM3)"), QStringLiteral("FW"), QStringLiteral("FR"),
-          QStringLiteral("PW"), QStringLiteral("PR"), f.native("MASTER/sim48230.sim"), f.native("PROJECTS/Plant1/bin/")}) {
+          QStringLiteral("PW"), QStringLiteral("PR"), f.native("MASTER/sim48230.sim"),
+          f.native("PROJECTS/Plant1/bin/")}) {
       const QByteArray bytes = argument.toUtf8();
       expected += QByteArray::number(bytes.size()) + ' ' + bytes + '\n';
     }

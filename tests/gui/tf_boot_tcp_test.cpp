@@ -311,7 +311,8 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
     // The path, then the failure's own text, which names the file too.
     const QString& error = f.fakes.boxes.errors[0];
     QVERIFY2(error.startsWith(f.native("Ethernet_Update.xml") + QStringLiteral("\n")), qPrintable(error));
-    QVERIFY2(error.contains(f.native("Ethernet_Update.xml") + QStringLiteral(" cannot be written: ")), qPrintable(error));
+    QVERIFY2(error.contains(f.native("Ethernet_Update.xml") + QStringLiteral(" cannot be written: ")),
+             qPrintable(error));
     QVERIFY(f.fakes.programs.calls.empty());
   }
 
@@ -353,6 +354,17 @@ class TFBootTCPTest : public sw48230::test::ScreenTest {
       click(dialog, "Btn_Cancel");
       QVERIFY(!dialog->isVisible());
     });
+  }
+
+  void whatTheUpdateLacksIsSaidBeforeAnythingStarts_data() { test::missing_update_files_data(); }
+  void whatTheUpdateLacksIsSaidBeforeAnythingStarts() {
+    test::UpdateFixture f("1", "127.0.0.1");
+    f.fakes.echo.answer = EchoReply::With_Data;
+    test::check_missing_update_files("TFBootTCP", QStringLiteral("Ethernet_Update.exe"),
+                                     QStringLiteral("MASTER/sim48230K.sim"), f, [](QDialog* dialog) {
+                                       click(dialog, "Btn_Ping");
+                                       click(dialog, "Btn_Next");
+                                     });
   }
 
   void aFailedUpdaterRunIsReported_data() { test::updater_outcomes_data(); }

@@ -40,6 +40,13 @@ struct UpdateFixture : ProgramFixture {
       write(QStringLiteral("PROJECTS/Plant1/ParGen.xml"),
             "<GeneralParameter><Device_Type>" + device_type + "</Device_Type></GeneralParameter>");
     }
+    // What an installation holds beside the program: the update screens
+    // start nothing without them. The tests' program starters stand in for
+    // the updaters.
+    for (const char* file :
+         {"Ser_48230_Update.exe", "Ethernet_Update.exe", "MASTER/sim48230.sim", "MASTER/sim48230K.sim"}) {
+      write(QString::fromLatin1(file), "stand-in");
+    }
   }
 
   QString path(const QString& name) const { return program.path(name); }
@@ -181,7 +188,9 @@ struct HandoverFixture : UpdateFixture {
   QString against(WallTime time) const { return default_text(640).arg(local_time_text(time), screen.updater); }
   // The first line of a review against the image given to the updater at
   // `time` that never said how it ended.
-  QString against_unknown(WallTime time) const { return default_text(Msg_Review_Outcome_Unknown).arg(local_time_text(time), screen.updater); }
+  QString against_unknown(WallTime time) const {
+    return default_text(Msg_Review_Outcome_Unknown).arg(local_time_text(time), screen.updater);
+  }
 
   // Writes ParGen.xml whole for the screen's hardware, with `time_out`, so
   // that the project builds.
@@ -316,9 +325,10 @@ inline void handover_outcomes_data() {
       {"not started", ProgramEnd::Not_Started, 0, false, "error", default_text(492), "earlier"},
       {"still running", ProgramEnd::Still_Running, 0, false, "warning", default_text(494), "unknown"},
       {"abandoned", ProgramEnd::Abandoned, 0, false, "", {}, "unknown"},
-      {"exit status lost", ProgramEnd::Status_Lost, 0, false, "warning", default_text(Msg_Updater_Status_Lost), "unknown"},
-      {"ends with code 0, image changed meanwhile", ProgramEnd::Ended, 0, true, "warning", default_text(Msg_Image_Changed_During_Run),
+      {"exit status lost", ProgramEnd::Status_Lost, 0, false, "warning", default_text(Msg_Updater_Status_Lost),
        "unknown"},
+      {"ends with code 0, image changed meanwhile", ProgramEnd::Ended, 0, true, "warning",
+       default_text(Msg_Image_Changed_During_Run), "unknown"},
       {"exits with code 1, image changed meanwhile", ProgramEnd::Ended, 1, true, "warning", default_text(493) + " 1",
        "earlier"},
   };
@@ -430,7 +440,8 @@ inline void check_unrecorded_handover(HandoverFixture& f) {
   QCOMPARE(f.fakes.programs.calls.size(), calls);
   QCOMPARE(f.fakes.boxes.errors.size(), 1);
   const QString& error = f.fakes.boxes.errors[0];
-  const QString heading = default_text(Msg_Handover_Not_Recorded) + QLatin1Char(' ') + f.native(QStringLiteral("PROJECTS/Plant1/") + path);
+  const QString heading =
+      default_text(Msg_Handover_Not_Recorded) + QLatin1Char(' ') + f.native(QStringLiteral("PROJECTS/Plant1/") + path);
   QVERIFY2(error.startsWith(heading + QStringLiteral(": ")), qPrintable(error));
   QVERIFY(f.fakes.boxes.warnings.isEmpty());
   QCOMPARE(f.handed_over_files(), before);
@@ -541,17 +552,56 @@ inline void check_nothing_handed_over(HandoverFixture& f) {
   QVERIFY(!QFileInfo::exists(f.handed_over()));
 }
 
+// What an update lacks: the file taken away, whether the firmware write is
+// chosen, and the heading of the error box; none where the update goes on.
+inline void missing_update_files_data() {
+  QTest::addColumn<QString>("missing");  // "firmware" or "updater"
+  QTest::addColumn<bool>("firmware");
+  QTest::addColumn<int>("heading");
+  QTest::newRow("firmware missing, written") << QStringLiteral("firmware") << true << 735;
+  QTest::newRow("firmware missing, not written") << QStringLiteral("firmware") << false << 0;
+  QTest::newRow("updater missing") << QStringLiteral("updater") << true << 736;
+  QTest::newRow("updater missing, firmware not written") << QStringLiteral("updater") << false << 736;
+}
+
+// Runs the update screen `screen` without one of its files; `drive` takes the
+// screen to its update page, where the firmware box is ticked. What is
+// missing is said before anything is reviewed, written or started.
+inline void check_missing_update_files(const char* screen, const QString& updater_name, const QString& firmware_name,
+                                       UpdateFixture& f, const std::function<void(QDialog*)>& drive) {
+  QFETCH(QString, missing);
+  QFETCH(bool, firmware);
+  QFETCH(int, heading);
+  const QString removed = missing == QStringLiteral("updater") ? updater_name : firmware_name;
+  QVERIFY(QFile::remove(f.path(removed)));
+  f.start();
+  f.open_update(screen, [&](QDialog* dialog) {
+    drive(dialog);
+    auto* box = find<QCheckBox>(dialog, "CB_Firmware");
+    QVERIFY(box->isChecked());
+    if (!firmware) click(box);
+    click(dialog, "Btn_Update");
+    QVERIFY(dialog->isVisible());
+  });
+  if (heading == 0) {
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+    QCOMPARE(f.fakes.programs.calls.size(), std::size_t{1});
+    return;
+  }
+  QCOMPARE(f.fakes.boxes.errors, QStringList{default_text(heading) + QLatin1Char('\n') + f.native(removed) +
+                                             QLatin1Char('\n') + default_text(725)});
+  QVERIFY(f.fakes.programs.calls.empty());
+  QVERIFY(f.fakes.boxes.reviews.isEmpty());
+  QVERIFY(f.fakes.boxes.informations.isEmpty());
+  QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("Ethernet_Update.xml"))));
+  QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("PROJECTS/Plant1/handed_over"))));
+}
+
 #ifdef FAKE_UPDATER_PATH
 
-// The system's reason for a program that is not there.
-inline QString missing_program_reason() {
-#ifdef _WIN32
-  constexpr int file_not_found = 2;  // ERROR_FILE_NOT_FOUND
-  return QString::fromStdString(std::system_category().message(file_not_found));
-#else
-  return QString::fromStdString(std::generic_category().message(ENOENT));
-#endif
-}
+// The reason for a program that is not there, as the table says it on
+// every system.
+inline QString missing_program_reason() { return default_text(725); }
 
 // The ways an updater run can end that the user must hear about, each played
 // by the fake updater placed in the program folder under the updater's name.
@@ -566,7 +616,7 @@ inline void updater_outcomes_data() {
   QTest::addColumn<QString>("outcome");    // of the hand-over as its record gives it; no record when empty
   QTest::newRow("ends with code 0") << true << 0 << 0 << 60000 << QString() << QString() << QString()
                                     << QStringLiteral("Handed_Over");
-  QTest::newRow("missing") << false << 0 << 0 << 60000 << QStringLiteral("error") << default_text(492)
+  QTest::newRow("missing") << false << 0 << 0 << 60000 << QStringLiteral("error") << default_text(736)
                            << missing_program_reason() << QString();
   QTest::newRow("exits with code 3") << true << 3 << 0 << 60000 << QStringLiteral("warning") << default_text(493) + " 3"
                                      << QString() << QString();
@@ -590,6 +640,7 @@ inline void check_updater_outcome(const char* screen, const QString& updater_nam
   QFETCH(QString, outcome);
   const QString updater = f.native(updater_name);
   const QString record = f.program.root().filePath(QStringLiteral("record"));
+  QVERIFY(QFile::remove(f.path(updater_name)));
   if (present) QVERIFY(QFile::copy(QStringLiteral(FAKE_UPDATER_PATH), f.path(updater_name)));
   qputenv("FAKE_UPDATER_RECORD", QFile::encodeName(record));
   qputenv("FAKE_UPDATER_SLEEP_MS", QByteArray::number(sleep_ms));
@@ -611,14 +662,19 @@ inline void check_updater_outcome(const char* screen, const QString& updater_nam
   const QStringList& warnings = f.fakes.boxes.warnings;
   QCOMPARE(errors.size(), box == QStringLiteral("error") ? 1 : 0);
   QCOMPARE(warnings.size(), box == QStringLiteral("warning") ? 1 : 0);
+  // An updater that ended well is said to have done so, and nothing else is.
+  const bool ended_well = present && exit_code == 0 && sleep_ms < limit_ms;
+  QCOMPARE(f.fakes.boxes.informations,
+           ended_well ? QStringList{default_text(737) + QLatin1Char('\n') + updater} : QStringList());
   if (!box.isEmpty()) {
     QStringList expected{first_line, updater};
     if (!last_line.isEmpty()) expected.append(last_line);
     QCOMPARE((errors + warnings).first().split(QLatin1Char('\n')), expected);
   }
   // Only the run that ended well hands its reviewed image over; one that
-  // outlived the limit may still do so.
-  QCOMPARE(f.fakes.boxes.reviews.size(), 1);
+  // outlived the limit may still do so. A missing updater is said before
+  // the review.
+  QCOMPARE(f.fakes.boxes.reviews.size(), present ? 1 : 0);
   const QByteArray kept = f.program.read(QStringLiteral("PROJECTS/Plant1/handed_over/handed_over.xml"));
   QCOMPARE(kept.isEmpty(), outcome.isEmpty());
   if (!outcome.isEmpty()) QVERIFY2(kept.contains("<Outcome>" + outcome.toUtf8() + "</Outcome>"), kept.constData());

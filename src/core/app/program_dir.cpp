@@ -56,7 +56,7 @@ Result<std::optional<std::string>> read_unless_missing(const std::filesystem::pa
 }
 
 Failure unreadable_folder(const std::filesystem::path& folder, const std::error_code& error) {
-  return File_Unreadable(path_to_utf8(folder), error.message());
+  return File_Unreadable(path_to_utf8(folder), System_Reason(error));
 }
 
 // FNV-1a: enough to tell whether a small file changed, with no dependency.

@@ -8,7 +8,12 @@ namespace {
 
 Failure make(std::string file, int row, Failure::Item item, std::string name, int text, std::vector<std::string> values,
              std::string reason = {}, Failure::Place place = Failure::Place::In_Text) {
-  return Failure{std::move(file), row, item, std::move(name), std::move(reason), text, std::move(values), place};
+  return Failure{std::move(file), row, item, std::move(name), std::move(reason), text, std::move(values), place, 0};
+}
+
+Failure with_reason_text(Failure failure, int reason_text) {
+  failure.reason_text = reason_text;
+  return failure;
 }
 
 }  // namespace
@@ -41,8 +46,13 @@ Failure File_Unreadable(std::string file, std::string reason) {
               std::move(reason));
 }
 
+Failure File_Unreadable(std::string file, SystemReason reason) {
+  return with_reason_text(File_Unreadable(std::move(file), std::move(reason.words)), reason.text);
+}
+
 Failure File_Not_Written(const std::filesystem::path& path, std::error_code error) {
-  return File_Not_Written(path, error.message());
+  SystemReason reason = System_Reason(error);
+  return with_reason_text(File_Not_Written(path, std::move(reason.words)), reason.text);
 }
 
 Failure File_Not_Written(const std::filesystem::path& path, std::string reason) {
@@ -56,6 +66,10 @@ Failure Cannot_Be_Read(std::string file, std::string reason) {
   std::vector<std::string> values{reason};
   return make(std::move(file), 0, Failure::Item::File, {}, Msg_Failure_Cannot_Be_Read, std::move(values),
               std::move(reason), Failure::Place::After_File);
+}
+
+Failure Cannot_Be_Read(std::string file, SystemReason reason) {
+  return with_reason_text(Cannot_Be_Read(std::move(file), std::move(reason.words)), reason.text);
 }
 
 Failure Element_Missing(std::string file, std::string name) {
@@ -97,5 +111,11 @@ Failure Attribute_Not_A_Number(std::string file, int row, std::string name, std:
 Failure Headed_Failure(int heading, std::string file, std::string reason) {
   return make(std::move(file), 0, Failure::Item::File, {}, heading, {}, std::move(reason), Failure::Place::Before_File);
 }
+
+Failure Headed_Failure(int heading, std::string file, SystemReason reason) {
+  return with_reason_text(Headed_Failure(heading, std::move(file), std::move(reason.words)), reason.text);
+}
+
+SystemReason Reason_Of(const Failure& failure) { return {failure.reason_text, failure.reason}; }
 
 }  // namespace sw48230

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/common/system_reason.h"
+
 namespace sw48230 {
 
 // Texts of failures, with %1, %2 ... for their values.
@@ -59,6 +61,10 @@ struct Failure {
   int text = 0;                     // message index of what the user is told
   std::vector<std::string> values;  // for %1, %2 ... of that text
   Place place = Place::In_Text;
+  // The message index of `reason` when it is a reason of the system that the
+  // screens say in their language (System_Reason); 0 when only its words say
+  // it. Where the reason is among `values`, it is shown in that language too.
+  int reason_text = 0;
 
   bool operator==(const Failure&) const = default;
 };
@@ -96,6 +102,7 @@ std::string Fill_Placeholders(const std::string& text, const std::vector<std::st
 // The failures every reader and writer of files share.
 Failure File_Missing(std::string file);
 Failure File_Unreadable(std::string file, std::string reason);
+Failure File_Unreadable(std::string file, SystemReason reason);
 // Whether `failure` is a File_Missing, which some readers take for an empty file.
 inline bool Is_File_Missing(const Failure& failure) { return failure.text == Msg_Failure_File_Missing; }
 // `path` as the user typed or chose it, with the platform's separators.
@@ -105,6 +112,7 @@ Failure File_Not_Written(const std::filesystem::path& path, std::string reason);
 // A file that exists but cannot be read, said after the file as the checks
 // of a project say it: 'var.xml: cannot be read: ...'.
 Failure Cannot_Be_Read(std::string file, std::string reason);
+Failure Cannot_Be_Read(std::string file, SystemReason reason);
 Failure Element_Missing(std::string file, std::string name);
 Failure Element_Not_A_Number(std::string file, std::string name, std::string text);
 // A list element whose number the settings screen would not show as stored:
@@ -116,5 +124,9 @@ Failure Attribute_Not_A_Number(std::string file, int row, std::string name, std:
 // `heading` (a text that takes no values) before the file and the system's
 // reason, for what failed with a file but has no text of its own.
 Failure Headed_Failure(int heading, std::string file, std::string reason);
+Failure Headed_Failure(int heading, std::string file, SystemReason reason);
+
+// The reason of `failure`, to be passed on to a failure that it caused.
+SystemReason Reason_Of(const Failure& failure);
 
 }  // namespace sw48230

@@ -18,13 +18,17 @@
 namespace sw48230 {
 namespace {
 
-std::string errno_text(int code) { return std::generic_category().message(code != 0 ? code : EIO); }
+SystemReason errno_text(int code) { return Errno_Reason(code != 0 ? code : EIO); }
 
 constexpr const char* Symbolic_Link_Refusal = "a symbolic link, which is not followed";
 
 std::string too_large(std::size_t limit) { return "larger than the limit of " + std::to_string(limit) + " bytes"; }
 
 Failure refused(const std::filesystem::path& file, std::string reason) {
+  return File_Unreadable(path_to_utf8(file), std::move(reason));
+}
+
+Failure refused(const std::filesystem::path& file, SystemReason reason) {
   return File_Unreadable(path_to_utf8(file), std::move(reason));
 }
 
@@ -55,7 +59,7 @@ Result<std::string> read_file(const std::filesystem::path& file, std::size_t lim
   std::error_code status_error;
   const auto status =
       follow_links ? std::filesystem::status(file, status_error) : std::filesystem::symlink_status(file, status_error);
-  if (status_error) return refused(file, status_error.message());
+  if (status_error) return refused(file, System_Reason(status_error));
   if (!std::filesystem::is_regular_file(status)) return refused(file, kind_refusal(status));
   std::ifstream in(file, std::ios::binary);
   if (!in) return refused(file, errno_text(errno));
@@ -90,7 +94,8 @@ Result<std::string> read_file(const std::filesystem::path& file, std::size_t lim
   // kind is then taken from the open file itself, which cannot change under
   // us as a path looked at first could.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
-  if (fd < 0) return refused(file, errno == ELOOP && !follow_links ? Symbolic_Link_Refusal : errno_text(errno));
+  if (fd < 0 && errno == ELOOP && !follow_links) return refused(file, Symbolic_Link_Refusal);
+  if (fd < 0) return refused(file, errno_text(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }

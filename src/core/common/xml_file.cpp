@@ -32,13 +32,13 @@ Result<pugi::xml_document> read_xml_file(const std::filesystem::path& path) {
   const auto status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) {
     if (error && error != std::errc::no_such_file_or_directory)
-      return File_Unreadable(std::move(file), error.message());
+      return File_Unreadable(std::move(file), System_Reason(error));
     return File_Missing(std::move(file));
   }
   // The parser would take a folder or a device for a file of unknown size,
   // and would wait on a FIFO for ever.
   const Result<std::string> bytes = read_regular_file(path, Xml_File_Limit);
-  if (!bytes) return File_Unreadable(std::move(file), bytes.failure().reason);
+  if (!bytes) return File_Unreadable(std::move(file), Reason_Of(bytes.failure()));
   return parse_xml_file_bytes(*bytes, std::move(file));
 }
 

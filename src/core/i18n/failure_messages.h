@@ -22,6 +22,10 @@ inline constexpr int Msg_Updater_Still_Running = 494;
 inline constexpr int Msg_Settings_Not_Saved = 495;
 inline constexpr int Msg_Folder_Not_Created = 496;
 
+// A reason of the system in the language of `messages`: the text of its
+// kind when it has one there, else the system's own words.
+std::string Reason_Text(const MessageTable& messages, const SystemReason& reason);
+
 // The failure in the language of `messages`, on one line, its file where its
 // Place puts it:
 // 'ParGen.xml is missing',

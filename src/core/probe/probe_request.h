@@ -65,6 +65,9 @@ struct ProbeResult {
   // Timeout, Refused, Unreachable, Error: the system's reason, or the
   // probe's own ("malformed reply: unit id 7 instead of 3").
   std::string reason;
+  // The message index of a reason of the system that the screens say in
+  // their language (System_Reason); 0 for the probe's own words.
+  int reason_text = 0;
 
   bool ok() const { return status == ProbeStatus::Ok; }
 };

@@ -63,27 +63,15 @@ int errno_of(int socket_error) {
   }
 }
 
-// The system's own text for a Windows error code, as one line.
-std::string windows_reason(int error) {
-  char* buffer = nullptr;
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = length > 0 ? std::string(buffer, length) : std::string();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
-    text.pop_back();
-  }
-  return text.empty() ? "Windows error " + std::to_string(error) : text;
+SocketError socket_error(int error) {
+  return {errno_of(error), System_Reason(std::error_code(error, std::system_category()))};
 }
-
-SocketError socket_error(int error) { return {errno_of(error), windows_reason(error)}; }
 SocketError last_error() { return socket_error(WSAGetLastError()); }
 bool would_block() { return WSAGetLastError() == WSAEWOULDBLOCK; }
 SocketError timed_out() { return socket_error(WSAETIMEDOUT); }
 #else
-// The system's text, thread-safe.
-SocketError socket_error(int error) { return {error, std::generic_category().message(error)}; }
+// The system's reason, thread-safe.
+SocketError socket_error(int error) { return {error, Errno_Reason(error)}; }
 SocketError last_error() { return socket_error(errno); }
 bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 SocketError timed_out() { return socket_error(ETIMEDOUT); }

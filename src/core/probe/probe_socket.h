@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/common/system_reason.h"
 #include "core/probe/probe_stop.h"
 
 namespace sw48230 {
@@ -14,10 +15,10 @@ using ProbeClock = std::chrono::steady_clock;
 
 // Why a socket call failed: the errno code the probe's statuses go by (a
 // Windows socket error is turned into the errno code of the same meaning)
-// and the system's own text for the user.
+// and the system's reason for the user.
 struct SocketError {
   int code = 0;
-  std::string reason;
+  SystemReason reason;
 };
 
 // How a socket call ended.

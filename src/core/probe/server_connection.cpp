@@ -90,7 +90,7 @@ ServerConnection::ServerConnection(const std::string& address, std::uint16_t por
 #endif
   const ServerAddress checked = Check_Server_Address(address);
   if (!checked.valid) {
-    failure_ = Failure{ProbeStatus::Error, checked.problem};
+    failure_ = Failure{ProbeStatus::Error, {0, checked.problem}};
     return;
   }
   for (const std::uint8_t part : checked.parts) address_ = address_ << 8 | part;
@@ -158,7 +158,8 @@ ServerConnection::Exchange ServerConnection::exchange(const ProbeRequest& reques
     default:
       if (is_closed(step.error.code)) return Exchange::Closed;
       result.status = ProbeStatus::Error;
-      result.reason = step.error.reason;
+      result.reason = step.error.reason.words;
+      result.reason_text = step.error.reason.text;
       socket_.close();
       return Exchange::Answered;
   }
@@ -184,7 +185,8 @@ std::optional<ProbeResult> ServerConnection::send(const ProbeRequest& request) {
     if (!socket_.is_open() && (failure_ || !connect())) {
       if (!failure_) return std::nullopt;
       result.status = failure_->status;
-      result.reason = failure_->reason;
+      result.reason = failure_->reason.words;
+      result.reason_text = failure_->reason.text;
       return result;
     }
     const Exchange exchanged = exchange(request, result);

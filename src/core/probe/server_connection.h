@@ -32,7 +32,7 @@ class ServerConnection {
  private:
   struct Failure {
     ProbeStatus status;
-    std::string reason;
+    SystemReason reason;
   };
   enum class Exchange { Answered, Closed, Stopped };
 

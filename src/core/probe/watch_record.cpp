@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "core/common/paths.h"
+#include "core/i18n/failure_messages.h"
+#include "core/i18n/message_table.h"
 
 namespace sw48230 {
 namespace {
@@ -91,7 +93,7 @@ void WatchRecord::write(const WatchAnswer& answer) {
   if (result.status == ProbeStatus::Exception) {
     line += Exception_Text(result.exception_code);
   } else if (!result.ok()) {
-    line += csv_field(result.reason);
+    line += csv_field(Reason_Text(English_Messages(), {result.reason_text, result.reason}));
   }
   for (const std::uint16_t value : result.values) line += ',' + std::to_string(value);
   if (result.values.empty()) line += ',';

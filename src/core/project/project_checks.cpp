@@ -38,7 +38,7 @@ void check_settings(const ParGenFile& file, Failures& failures) {
   if (!loaded) {
     // The screen would show the values of an empty file; checking those
     // would only hide what is wrong.
-    failures.add(Cannot_Be_Read(ParGen_File_Name, loaded.failure().reason));
+    failures.add(Cannot_Be_Read(ParGen_File_Name, Reason_Of(loaded.failure())));
     return;
   }
   for (const ListIndexFault& fault : List_Index_Faults(file)) {
@@ -55,7 +55,7 @@ void check_table(const TableKind& kind, const Project& project, Failures& failur
   const Result<RequestLoad> loaded = Load_Requests(kind, project.table(kind), context, table);
   if (!loaded) {
     // The table of a file that cannot be read is empty: nothing more to check.
-    failures.add(Cannot_Be_Read(kind.file_name, loaded.failure().reason));
+    failures.add(Cannot_Be_Read(kind.file_name, Reason_Of(loaded.failure())));
     return;
   }
   if (loaded->rows_left_out > 0) {

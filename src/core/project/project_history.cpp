@@ -1,6 +1,7 @@
 #include "core/project/project_history.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -57,8 +58,9 @@ bool kept_before(const HistoryVersion& a, const HistoryVersion& b) {
 }
 
 Failure history_failure(int heading, const std::filesystem::path& path, const Failure& failed) {
-  return Headed_Failure(heading, path_to_utf8(path),
-                        failed.reason.empty() ? Failure_Message(English_Messages(), failed) : failed.reason);
+  return Headed_Failure(
+      heading, path_to_utf8(path),
+      failed.reason.empty() ? SystemReason{0, Failure_Message(English_Messages(), failed)} : Reason_Of(failed));
 }
 
 // The current content of a project file; nothing when there is no such
@@ -115,7 +117,7 @@ Result<std::filesystem::path> keep_version(const std::filesystem::path& project_
   const std::filesystem::path folder = History_Path(project_dir);
   std::error_code error;
   std::filesystem::create_directory(folder, error);
-  if (error) return Headed_Failure(Msg_History_Not_Kept, path_to_utf8(folder), error.message());
+  if (error) return Headed_Failure(Msg_History_Not_Kept, path_to_utf8(folder), System_Reason(error));
   std::uint64_t sequence = next_sequence(folder);
   for (int attempt = 0; attempt < Name_Attempts && sequence <= Sequence_Max; ++attempt, ++sequence) {
     const std::filesystem::path kept = folder / path_from_utf8(Version_Name(sequence, now, file));
@@ -124,7 +126,7 @@ Result<std::filesystem::path> keep_version(const std::filesystem::path& project_
     if (*written == NewFile::Written) return kept;
   }
   return Headed_Failure(Msg_History_Not_Kept, path_to_utf8(folder),
-                        std::make_error_code(std::errc::file_exists).message());
+                        System_Reason(std::make_error_code(std::errc::file_exists)));
 }
 
 // Save_Keeping_History once the project is locked.
@@ -237,8 +239,8 @@ std::optional<Failure> Restore_Version(const std::filesystem::path& project_dir,
                                       [id](const SkippedEntry& entry) { return entry.name == id; });
     return Headed_Failure(Msg_History_Not_Restored, path_to_utf8(version_path),
                           skipped != listing.skipped.end()
-                              ? English_Messages().text(History_Skip_Message(skipped->why))
-                              : std::make_error_code(std::errc::no_such_file_or_directory).message());
+                              ? SystemReason{0, English_Messages().text(History_Skip_Message(skipped->why))}
+                              : Errno_Reason(ENOENT));
   }
   const Result<std::string> content = Read_Version(project_dir, *version);
   if (!content) return history_failure(Msg_History_Not_Restored, version_path, content.failure());

@@ -26,7 +26,7 @@ constexpr std::chrono::milliseconds Retry_Pause{10};
 enum class Attempt { Locked, Busy, Failed };
 
 Failure not_locked(const std::filesystem::path& lock_file, std::error_code error) {
-  return Headed_Failure(Msg_Project_Not_Locked, path_to_utf8(lock_file), error.message());
+  return Headed_Failure(Msg_Project_Not_Locked, path_to_utf8(lock_file), System_Reason(error));
 }
 
 #ifdef _WIN32
@@ -146,7 +146,8 @@ Result<ProjectLock> Lock_Project(const std::filesystem::path& project_dir, std::
       case Attempt::Busy:
         break;
     }
-    if (std::chrono::steady_clock::now() >= give_up) return Headed_Failure(Msg_Project_Busy, path_to_utf8(project_dir), {});
+    if (std::chrono::steady_clock::now() >= give_up)
+      return Headed_Failure(Msg_Project_Busy, path_to_utf8(project_dir), std::string());
     std::this_thread::sleep_for(Retry_Pause);
   }
 }

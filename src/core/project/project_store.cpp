@@ -16,18 +16,29 @@
 namespace sw48230 {
 namespace {
 
-bool is_reserved_device_name(std::string_view name) {
-  // Windows opens the device for these, with any extension.
+// The device Windows opens for `name`, with any extension: its stem.
+std::optional<std::string_view> reserved_device_name(std::string_view name) {
   const std::string_view stem = name.substr(0, name.find('.'));
   static constexpr std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
   for (std::string_view device : plain) {
-    if (equals_ignoring_ascii_case(stem, device)) return true;
+    if (equals_ignoring_ascii_case(stem, device)) return stem;
   }
   if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9') {
     const std::string_view prefix = stem.substr(0, 3);
-    return equals_ignoring_ascii_case(prefix, "COM") || equals_ignoring_ascii_case(prefix, "LPT");
+    if (equals_ignoring_ascii_case(prefix, "COM") || equals_ignoring_ascii_case(prefix, "LPT")) return stem;
   }
-  return false;
+  return std::nullopt;
+}
+
+Failure name_fault(int message, std::vector<std::string> values = {}) {
+  return Failure{{}, 0, Failure::Item::File, {}, {}, message, std::move(values)};
+}
+
+// A control character has no face of its own: it is named by its code.
+std::string character_shown(unsigned char code) {
+  if (code >= 0x20 && code != 0x7F) return std::string("\"") + static_cast<char>(code) + '"';
+  static constexpr char digits[] = "0123456789ABCDEF";
+  return std::string("U+00") + digits[code >> 4] + digits[code & 0xF];
 }
 
 bool is_hidden(const std::filesystem::directory_entry& entry, const std::string& name) {
@@ -53,26 +64,31 @@ bool name_in_use(const std::filesystem::path& Projects_Dir, const std::string& n
 
 }  // namespace
 
-bool Is_Portable_Project_Name(std::string_view name) {
+std::optional<Failure> Project_Name_Fault(std::string_view name) {
+  if (name.empty()) return std::nullopt;
   // A dot-name would be hidden from the open dialog.
-  if (name.empty() || name.front() == '.') return false;
+  if (name.front() == '.') return name_fault(Msg_Name_Leading_Dot);
   for (char c : name) {
     const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F) return false;
-    if (std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos) return false;
+    if (code < 0x20 || code == 0x7F || std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos) {
+      return name_fault(Msg_Name_Character, {character_shown(code)});
+    }
   }
-  if (name.back() == '.' || name.back() == ' ') return false;
-  return !is_reserved_device_name(name);
+  if (name.back() == '.') return name_fault(Msg_Name_Trailing_Dot);
+  if (name.back() == ' ') return name_fault(Msg_Name_Trailing_Blank);
+  if (const auto device = reserved_device_name(name)) return name_fault(Msg_Name_Device, {std::string(*device)});
+  return std::nullopt;
 }
 
+bool Is_Portable_Project_Name(std::string_view name) { return !name.empty() && !Project_Name_Fault(name); }
+
 Result<std::filesystem::path> Create_Project(const std::filesystem::path& Projects_Dir, const std::string& name) {
-  const auto refusal = [](int message) { return Failure{{}, 0, Failure::Item::File, {}, {}, message, {}}; };
   const auto not_created = [](const std::filesystem::path& dir, const std::error_code& error) {
-    return Headed_Failure(Msg_Folder_Not_Created, path_to_utf8(dir), error.message());
+    return Headed_Failure(Msg_Folder_Not_Created, path_to_utf8(dir), System_Reason(error));
   };
-  if (name.empty()) return refusal(Msg_Name_Empty);
-  if (!Is_Portable_Project_Name(name)) return refusal(Msg_Name_Not_Valid);
-  if (name_in_use(Projects_Dir, name)) return refusal(Msg_Name_Exists);
+  if (name.empty()) return name_fault(Msg_Name_Empty);
+  if (auto fault = Project_Name_Fault(name)) return std::move(*fault);
+  if (name_in_use(Projects_Dir, name)) return name_fault(Msg_Name_Exists);
 
   std::error_code error;
   if (!std::filesystem::is_directory(Projects_Dir, error)) {
@@ -82,7 +98,7 @@ Result<std::filesystem::path> Create_Project(const std::filesystem::path& Projec
   std::filesystem::path project_dir = Projects_Dir / path_from_utf8(name);
   if (!std::filesystem::create_directory(project_dir, error)) {
     // Without an error the folder appeared since the check above.
-    if (!error) return refusal(Msg_Name_Exists);
+    if (!error) return name_fault(Msg_Name_Exists);
     return not_created(project_dir, error);
   }
   std::filesystem::create_directories(Bin_Path(project_dir), error);

@@ -75,6 +75,10 @@ std::optional<IpParts> Valid_IP(std::string_view ip) {
 
 std::string Address_Text(const IpParts& parts) { return parts[0] + '.' + parts[1] + '.' + parts[2] + '.' + parts[3]; }
 
+std::filesystem::path Ethernet_Firmware_Path(const std::filesystem::path& master_dir) {
+  return master_dir / Ethernet_Firmware_Name;
+}
+
 std::filesystem::path Ethernet_Updater_Path(const std::filesystem::path& program_dir) {
   return program_dir / Ethernet_Updater_Name;
 }
@@ -99,7 +103,7 @@ std::string Ethernet_Update_Xml(std::string_view address, const UpdateChoices& c
   // Only the last operation returns the device to its application; an
   // earlier one would leave the boot loader before the next write.
   if (choices.Firmware) {
-    add_operation(operations, {path_to_utf8(master_dir / Ethernet_Firmware_Name), "0x8000", "1", choices.Read_Firm, "1",
+    add_operation(operations, {path_to_utf8(Ethernet_Firmware_Path(master_dir)), "0x8000", "1", choices.Read_Firm, "1",
                                "0x78100", !choices.Conf});
   }
   if (choices.Conf) {

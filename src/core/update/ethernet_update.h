@@ -29,6 +29,7 @@ inline constexpr const char* Ethernet_Update_File_Name = ethernet_update_file::F
 inline constexpr const char* Ethernet_Firmware_Name = "sim48230K.sim";
 
 std::filesystem::path Ethernet_Updater_Path(const std::filesystem::path& program_dir);
+std::filesystem::path Ethernet_Firmware_Path(const std::filesystem::path& master_dir);
 std::filesystem::path Ethernet_Update_File(const std::filesystem::path& program_dir);
 
 // The content of Ethernet_Update.xml, everything the Ethernet updater gets:

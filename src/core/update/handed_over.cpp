@@ -34,6 +34,10 @@ Failure record_unreadable(const std::filesystem::path& record, std::string reaso
   return File_Unreadable(path_to_utf8(record), std::move(reason));
 }
 
+Failure record_unreadable(const std::filesystem::path& record, SystemReason reason) {
+  return File_Unreadable(path_to_utf8(record), std::move(reason));
+}
+
 std::optional<bool> outcome_known(const std::optional<std::string>& outcome) {
   if (!outcome || *outcome == format::Outcome_Handed_Over) return true;
   if (*outcome == format::Outcome_Unknown) return false;
@@ -93,7 +97,7 @@ Result<std::optional<HandedOver>> Read_Handed_Over(const std::filesystem::path& 
     return std::optional<HandedOver>();
   }
   const Result<pugi::xml_document> xml = read_xml_file(record);
-  if (!xml) return record_unreadable(record, xml.failure().reason);
+  if (!xml) return record_unreadable(record, Reason_Of(xml.failure()));
   const pugi::xml_node root = root_element(*xml);
   const std::string file = child_text(root, format::File).value_or("");
   const std::optional<KeptImageName> name = Parse_Kept_Image_Name(file);

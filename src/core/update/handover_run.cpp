@@ -23,21 +23,21 @@ namespace {
 namespace fs = std::filesystem;
 namespace format = handed_over_file;
 
-std::string reason_of(const Failure& failure) {
-  return failure.reason.empty() ? Failure_Message(English_Messages(), failure) : failure.reason;
+SystemReason reason_of(const Failure& failure) {
+  return failure.reason.empty() ? SystemReason{0, Failure_Message(English_Messages(), failure)} : Reason_Of(failure);
 }
 
-Failure not_recorded(const fs::path& path, std::string reason) {
+Failure not_recorded(const fs::path& path, SystemReason reason) {
   return Headed_Failure(Msg_Handover_Not_Recorded, path_to_utf8(path), std::move(reason));
 }
 
 // Why the project's bin folder no longer holds `bytes` as its image of
 // `kind`: the read's failure, or nothing more to say than that it differs.
 // Nothing while it holds them.
-std::optional<std::string> image_differs(const fs::path& project_dir, ImageKind kind, const Bytes& bytes) {
+std::optional<SystemReason> image_differs(const fs::path& project_dir, ImageKind kind, const Bytes& bytes) {
   const Result<Bytes> now = Read_Image_File(Image_File_Path(project_dir, kind));
   if (!now) return reason_of(now.failure());
-  if (*now != bytes) return std::string();
+  if (*now != bytes) return SystemReason{};
   return std::nullopt;
 }
 
@@ -97,7 +97,7 @@ Result<PendingHandover> Begin_Handover(const fs::path& project_dir, const Handov
   // A build since the review (another window, the command-line tool) would
   // send the device bytes the user has not seen and this record would not
   // name.
-  if (const std::optional<std::string> differs = image_differs(project_dir, reviewed.kind, reviewed.bytes)) {
+  if (const std::optional<SystemReason> differs = image_differs(project_dir, reviewed.kind, reviewed.bytes)) {
     return Headed_Failure(Msg_Image_Changed_After_Review, path_to_utf8(Image_File_Path(project_dir, reviewed.kind)),
                           *differs);
   }
@@ -105,9 +105,9 @@ Result<PendingHandover> Begin_Handover(const fs::path& project_dir, const Handov
   const fs::path folder = Handed_Over_Path(project_dir);
   std::error_code error;
   fs::create_directory(folder, error);
-  if (error) return not_recorded(folder, error.message());
+  if (error) return not_recorded(folder, System_Reason(error));
   const std::vector<std::string> kept = kept_image_names(folder, error);
-  if (error) return not_recorded(folder, error.message());
+  if (error) return not_recorded(folder, System_Reason(error));
   unsigned long sequence = 0;
   for (const std::string& name : kept) sequence = std::max(sequence, Parse_Kept_Image_Name(name)->sequence);
 
@@ -144,7 +144,7 @@ Result<PendingHandover> Begin_Handover(const fs::path& project_dir, const Handov
 std::optional<Failure> Finish_Handover(const PendingHandover& pending, const ProgramRun& run) {
   const fs::path folder = Handed_Over_Path(pending.project_dir);
   const fs::path record = folder / format::Record_Name;
-  const std::optional<std::string> changed = image_differs(pending.project_dir, pending.kind, pending.bytes);
+  const std::optional<SystemReason> changed = image_differs(pending.project_dir, pending.kind, pending.bytes);
   switch (handover_end(run, !changed)) {
     case HandoverEnd::Handed_Over:
       if (const auto failed = move_file_into_place(folder / format::Ended_Record_Name, record)) {

@@ -1,6 +1,7 @@
 #include "core/update/program_run.h"
 
 #include "core/common/paths.h"
+#include "core/common/user_messages.h"
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
 #include "core/update/update_messages.h"
@@ -11,15 +12,19 @@ std::optional<RunReport> Updater_Report(const ProgramRun& run, const std::filesy
                                         const MessageTable& messages) {
   switch (run.end) {
     case ProgramEnd::Ended:
-      if (run.exit_code == 0) return std::nullopt;
-      return RunReport{false, messages.text(Msg_Updater_Exit_Code) + " " + std::to_string(run.exit_code) + "\n" +
-                                  path_to_utf8(program)};
+      if (run.exit_code == 0) {
+        return RunReport{RunReport::Kind::Done, messages.text(Msg_Update_Succeeded) + "\n" + path_to_utf8(program)};
+      }
+      return RunReport{RunReport::Kind::Warning, messages.text(Msg_Updater_Exit_Code) + " " +
+                                                     std::to_string(run.exit_code) + "\n" + path_to_utf8(program)};
     case ProgramEnd::Not_Started:
-      return RunReport{true, Heading_Text(messages, Msg_Updater_Not_Started, program, run.reason)};
+      return RunReport{RunReport::Kind::Error, Heading_Text(messages, Msg_Updater_Not_Started, program,
+                                                            Reason_Text(messages, {run.reason_text, run.reason}))};
     case ProgramEnd::Still_Running:
-      return RunReport{false, Heading_Text(messages, Msg_Updater_Still_Running, program, {})};
+      return RunReport{RunReport::Kind::Warning, Heading_Text(messages, Msg_Updater_Still_Running, program, {})};
     case ProgramEnd::Status_Lost:
-      return RunReport{false, Heading_Text(messages, Msg_Updater_Status_Lost, program, run.reason)};
+      return RunReport{RunReport::Kind::Warning, Heading_Text(messages, Msg_Updater_Status_Lost, program,
+                                                              Reason_Text(messages, {run.reason_text, run.reason}))};
     case ProgramEnd::Abandoned:
       break;
   }

@@ -21,16 +21,20 @@ struct ProgramRun {
   ProgramEnd end = ProgramEnd::Ended;
   int exit_code = 0;
   std::string reason;
+  // The message index of the reason, when the screens say it in their
+  // language (System_Reason); 0 when only its words say it.
+  int reason_text = 0;
 
   bool operator==(const ProgramRun&) const = default;
 };
 
 // What the user is told about a run: an error when the program could not be
 // started, a warning when it failed, overran or ended in a way that cannot
-// be read. A clean end, and a wait given up because the configurator is
-// ending, say nothing.
+// be read, and that it ended successfully when its exit code is 0. A wait
+// given up because the configurator is ending says nothing.
 struct RunReport {
-  bool error = false;
+  enum class Kind { Error, Warning, Done };
+  Kind kind = Kind::Error;
   std::string text;
 };
 

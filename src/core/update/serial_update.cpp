@@ -47,6 +47,10 @@ void Order_Serial_Ports(std::vector<SerialPort>& ports) {
   });
 }
 
+std::filesystem::path Serial_Firmware_Path(const std::filesystem::path& master_dir) {
+  return master_dir / Serial_Firmware_Name;
+}
+
 std::filesystem::path Serial_Updater_Path(const std::filesystem::path& program_dir) {
   return program_dir / Serial_Updater_Name;
 }
@@ -62,7 +66,7 @@ std::string Serial_Update_Arguments(std::string_view port_device, const UpdateCh
   arguments += choices.Read_Conf ? "PR " : "NO ";
   // Quoted by the rules the updater's runtime splits by, so that a path with
   // quotes or the folder's own trailing separator stays one argument.
-  arguments += quote_windows_argument(path_to_utf8(master_dir / Serial_Firmware_Name)) + ' ';
+  arguments += quote_windows_argument(path_to_utf8(Serial_Firmware_Path(master_dir))) + ' ';
   // An empty last element gives the folder its trailing separator.
   arguments += quote_windows_argument(path_to_utf8(Bin_Path(project_dir) / ""));
   return arguments;

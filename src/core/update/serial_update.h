@@ -39,6 +39,7 @@ inline constexpr const char* Serial_Updater_Name = "Ser_48230_Update.exe";
 inline constexpr const char* Serial_Firmware_Name = "sim48230.sim";
 
 std::filesystem::path Serial_Updater_Path(const std::filesystem::path& program_dir);
+std::filesystem::path Serial_Firmware_Path(const std::filesystem::path& master_dir);
 
 // The serial updater's whole argument string: the port's device path, one
 // token per choice (FW FR PW PR, or NO for each box left clear), the quoted

@@ -44,7 +44,7 @@ namespace {
 
 // The settings file's own failure under the heading that says what was lost.
 Failure settings_not_saved(const std::filesystem::path& settings_file, const Failure& failure) {
-  return Headed_Failure(Msg_Settings_Not_Saved, path_to_utf8(settings_file), failure.reason);
+  return Headed_Failure(Msg_Settings_Not_Saved, path_to_utf8(settings_file), Reason_Of(failure));
 }
 
 }  // namespace
@@ -150,6 +150,7 @@ void TFMain::FormCreate(const std::filesystem::path& program_dir) {
   layout->addLayout(steps);
 
   Start_Up(state_, messages_, program_dir);
+  qt_translation_.Apply(state_.Language_Name);
   if (Update_Timer_Enabled(state_)) Timer_Update->start();
 
   setWindowTitle(QString::fromUtf8(Title_Text));
@@ -164,7 +165,7 @@ void TFMain::Create_Screens() {
   FOpenConf = new TFOpenConf(context_, this);
   FAbout = new TFAbout(context_.services.browser, this);
   FSoftOptions = new TFSoftOptions(
-      context_, [this] { Change_Language(); }, this);
+      context_, [this](const std::string& language) { Change_Language(language); }, this);
   FBootTCP = new TFBootTCP(context_, this);
   FBootSer = new TFBootSer(context_, this);
   FHistory = new TFHistory(context_, this);
@@ -191,7 +192,8 @@ void TFMain::Set_Lang() {
                                        text(Msg_Review_Start), text(Msg_Review_Cancel)});
 }
 
-void TFMain::Change_Language() {
+void TFMain::Change_Language(const std::string& language) {
+  qt_translation_.Apply(language);
   Set_Lang();
   FBootSer->Set_Lang();
   FBootTCP->Set_Lang();

@@ -8,6 +8,7 @@
 #include "core/common/failure.h"
 #include "core/i18n/message_table.h"
 #include "core/image/image_build.h"
+#include "gui/i18n/qt_translation.h"
 #include "gui/ui/context.h"
 
 class QLabel;
@@ -38,8 +39,9 @@ class TFMain final : public QWidget {
 
   const AppState& state() const { return state_; }
 
-  // Re-captions every screen after the language changed.
-  void Change_Language();
+  // Re-captions every screen, and Qt's own dialogs, after the language
+  // changed to `language`.
+  void Change_Language(const std::string& language);
 
   // The last part of Update Device, once the image is written: the Ethernet
   // update for a bank2.bin image (dip-switch hardware), else the serial update.
@@ -76,6 +78,7 @@ class TFMain final : public QWidget {
   // project it was built for.
   ImageBuffers image_buffers_;
   Context context_;
+  QtTranslation qt_translation_;
 
   QLabel* L_SW_Code;
   QLabel* L_SW_Desc;

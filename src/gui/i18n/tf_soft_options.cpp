@@ -38,7 +38,8 @@ constexpr QSize Flag_Size(48, 32);
 
 }  // namespace
 
-TFSoftOptions::TFSoftOptions(const Context& context, std::function<void()> change_language, QWidget* parent)
+TFSoftOptions::TFSoftOptions(const Context& context, std::function<void(const std::string&)> change_language,
+                             QWidget* parent)
     : Screen(context, parent), change_language_(std::move(change_language)) {
   setObjectName("TFSoftOptions");
   PageControl = make_named<QTabWidget>(this, "PageControl");
@@ -263,7 +264,7 @@ void TFSoftOptions::Choose_Language(int slot) {
   Language_In_Use = name;
   Preview_Language(context_.messages, language_dir_, name);
   if (change_language_) {
-    change_language_();
+    change_language_(name);
   } else {
     Set_Lang();
   }

@@ -23,7 +23,7 @@ namespace sw48230 {
 class TFSoftOptions final : public Screen {
   Q_OBJECT
  public:
-  TFSoftOptions(const Context& context, std::function<void()> change_language, QWidget* parent);
+  TFSoftOptions(const Context& context, std::function<void(const std::string&)> change_language, QWidget* parent);
 
   // Shows `settings`, the languages offered in `language_dir`; after OK,
   // settings() holds the user's choices.
@@ -49,7 +49,7 @@ class TFSoftOptions final : public Screen {
   void Btn_Check_UpdateClick();
   void Btn_OKClick();
 
-  std::function<void()> change_language_;
+  std::function<void(const std::string&)> change_language_;
   std::vector<std::string> SL_Languages;
   int Show_Page = 1;
   std::string Language_In_Use;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/common/paths.h"
+#include "core/common/user_messages.h"
 #include "core/i18n/message_table.h"
 #include "core/tables/request_csv.h"
 #include "core/tables/request_tools_messages.h"
@@ -109,7 +110,10 @@ void RequestCsvActions::Btn_ExportClick() {
   if (!output) return;
   if (const auto failure = write_whole(std::move(*output), csv)) {
     context_.services.boxes.error(screen_, failure_text(context_.messages, *failure, file));
+    return;
   }
+  context_.services.boxes.information(screen_,
+                                      text(Msg_Export_Written) + QLatin1Char('\n') + to_qstring(path_to_utf8(file)));
 }
 
 void RequestCsvActions::Btn_ImportClick() {

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 
+#include "core/i18n/failure_messages.h"
 #include "core/tables/cob_id_hex.h"
 #include "gui/ui/texts.h"
 
@@ -25,9 +26,9 @@ QVariant RequestTableModel::data(const QModelIndex& index, int role) const {
     const ProbeResult* result = tested_.Shown(table_, table_row(index));
     if (result == nullptr) return {};
     const int row = table_row(index);
-    if (role == Qt::DisplayRole) return Probe_Result_Text(*result, status_words_);
+    if (role == Qt::DisplayRole) return Probe_Result_Text(*result, status_words_, messages_);
     if (role == Qt::ToolTipRole) {
-      QString hint = Probe_Result_Text(*result, status_words_);
+      QString hint = Probe_Result_Text(*result, status_words_, messages_);
       if (look_.hint) {
         if (const QString more = look_.hint(row); !more.isEmpty()) hint += QLatin1Char('\n') + more;
       }
@@ -125,7 +126,7 @@ void RequestTableModel::Cell_Changed(int row, int col) {
   emit dataChanged(result, result);
 }
 
-QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_words) {
+QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_words, const MessageTable* messages) {
   const int status = static_cast<int>(result.status);
   QString text =
       status < status_words.size() ? status_words[status] : QString::fromLatin1(Probe_Status_Name(result.status));
@@ -143,7 +144,10 @@ QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_w
       break;
     }
     default:
-      if (!result.reason.empty()) text += QStringLiteral(": ") + to_qstring(result.reason);
+      if (result.reason.empty()) break;
+      text +=
+          QStringLiteral(": ") +
+          to_qstring(messages != nullptr ? Reason_Text(*messages, {result.reason_text, result.reason}) : result.reason);
       break;
   }
   return text;

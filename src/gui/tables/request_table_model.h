@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "core/i18n/message_table.h"
 #include "core/probe/tested_rows.h"
 #include "core/tables/request_file.h"
 #include "core/tables/request_table.h"
@@ -45,7 +46,12 @@ class RequestTableModel final : public QAbstractTableModel {
   void Cell_Changed(int row, int col);
 
   // The status words of the result column, in the order of ProbeStatus.
-  void Set_Status_Words(QStringList words) { status_words_ = std::move(words); }
+  // The status words, and the table that says a reason of the system in the
+  // same language.
+  void Set_Status_Words(QStringList words, const MessageTable& messages) {
+    status_words_ = std::move(words);
+    messages_ = &messages;
+  }
   // After the tested rows or their results changed.
   void Results_Changed();
 
@@ -76,6 +82,7 @@ class RequestTableModel final : public QAbstractTableModel {
   QStringList hints_;
   const TestedRows& tested_;
   QStringList status_words_;
+  const MessageTable* messages_ = nullptr;
   TableContext context_;
   std::map<int, QString> warnings_;  // by table row
   ResultLook look_;
@@ -86,7 +93,8 @@ inline const QColor Changed_Value_Colour{190, 220, 255};
 
 // A result as the result column shows it: the status word of
 // `status_words` (in the order of ProbeStatus) and the values, the
-// exception or the reason.
-QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_words);
+// exception or the reason, a reason of the system in the language of
+// `messages` when given.
+QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_words, const MessageTable* messages);
 
 }  // namespace sw48230

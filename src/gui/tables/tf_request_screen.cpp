@@ -26,6 +26,7 @@
 #include "core/common/failure.h"
 #include "core/common/paths.h"
 #include "core/commsettings/device_type.h"
+#include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
 #include "core/probe/probe_plan.h"
 #include "core/probe/watch_record.h"
@@ -201,8 +202,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
            .record_failed =
                [this](const Failure& failure) {
                  context_.services.boxes.error(
-                     this, path_and_reason(record_file_, text(Msg_Record_Failed) + QLatin1Char('\n') +
-                                                             to_qstring(failure.reason)));
+                     this,
+                     path_and_reason(record_file_, text(Msg_Record_Failed) + QLatin1Char('\n') +
+                                                       to_qstring(Reason_Text(context_.messages, Reason_Of(failure)))));
                }})),
       plot_(new WatchPlot(this)) {
   setObjectName(QString::fromLatin1(kind.screen_name));
@@ -365,7 +367,7 @@ void RequestScreen::Set_Lang() {
   model_->setTitles(titles, hints);
   QStringList words;
   for (int i = 0; i < Msg_Test_Status_Count; ++i) words.append(text(Msg_Test_First_Status + i));
-  model_->Set_Status_Words(words);
+  model_->Set_Status_Words(words, context_.messages);
   model_->Results_Changed();
   test_panel_->Set_Texts({.test = text(Msg_Test),
                           .test_hint = text(Msg_Test_Hint),

@@ -12,7 +12,8 @@
 namespace sw48230 {
 namespace {
 
-// Qt's own captions would stay English: the program loads no Qt translation.
+// The program's own caption, in the language of the text (Qt's own follows
+// Qt's translation, which a language of the program may not have).
 void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& ok) {
   QMessageBox box(icon, QString::fromUtf8(SW_Code), text, QMessageBox::Ok, parent);
   box.button(QMessageBox::Ok)->setText(ok);
@@ -27,6 +28,10 @@ void QtMessageBoxes::error(QWidget* parent, const QString& text) {
 
 void QtMessageBoxes::warning(QWidget* parent, const QString& text) {
   show_box(parent, QMessageBox::Warning, text, buttons().ok);
+}
+
+void QtMessageBoxes::information(QWidget* parent, const QString& text) {
+  show_box(parent, QMessageBox::Information, text, buttons().ok);
 }
 
 bool QtMessageBoxes::question(QWidget* parent, const QString& text) {

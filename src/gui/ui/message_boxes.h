@@ -18,6 +18,9 @@ class MessageBoxes {
   // A warning icon and one OK button.
   virtual void warning(QWidget* parent, const QString& text) = 0;
 
+  // An information icon and one OK button: what was done, where.
+  virtual void information(QWidget* parent, const QString& text) = 0;
+
   // A question icon with Yes and No; true only for Yes.
   virtual bool question(QWidget* parent, const QString& text) = 0;
 
@@ -47,6 +50,7 @@ class QtMessageBoxes final : public MessageBoxes {
  public:
   void error(QWidget* parent, const QString& text) override;
   void warning(QWidget* parent, const QString& text) override;
+  void information(QWidget* parent, const QString& text) override;
   bool question(QWidget* parent, const QString& text) override;
   bool review(QWidget* parent, const QString& text) override;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/update/handed_over.h"
+#include "core/update/update_choices.h"
 
 class QWidget;
 
@@ -20,9 +21,15 @@ struct Context;
 std::optional<Handover> Review_Handover(const Context& context, QWidget* parent,
                                         const std::filesystem::path& project_dir, ImageKind kind);
 
+// Whether the updater and, when `choices` write it, the firmware are there;
+// else an error box names the missing file, and nothing may be written for
+// the updater nor started.
+bool Update_Files_Present(const Context& context, QWidget* parent, const std::filesystem::path& updater,
+                          const std::filesystem::path& firmware, const UpdateChoices& choices);
+
 // Starts an updater through the screen's services, waits for it, and then
 // tells the user when it could not start, failed, is still running or ended
-// in a way that cannot be read. Given `handover`, it first records the
+// in a way that cannot be read, and when it ended successfully. Given `handover`, it first records the
 // hand-over with no known outcome, and starts nothing when the bin folder no
 // longer holds the reviewed image or the record cannot be written (said in
 // an error box); afterwards the record says handed over when the updater

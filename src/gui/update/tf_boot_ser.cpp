@@ -118,6 +118,10 @@ void TFBootSer::Btn_UpdateClick() {
   const int selected = CB_Com->currentIndex();
   if (selected < 0 || static_cast<std::size_t>(selected) >= ports_.size()) return;
   const UpdateChoices choices = options_.choices();
+  if (!Update_Files_Present(context_, this, Serial_Updater_Path(folders_.program_dir),
+                            Serial_Firmware_Path(folders_.master_dir), choices)) {
+    return;
+  }
   // Only an update that writes the configuration hands the image over.
   std::optional<Handover> handover;
   if (choices.Conf) {

@@ -197,6 +197,10 @@ void TFBootTCP::LbButton2Click() {
 // The screen stays on this page afterwards, so the update can be run again.
 void TFBootTCP::LbButton4Click() {
   const UpdateChoices choices = options_.choices();
+  if (!Update_Files_Present(context_, this, Ethernet_Updater_Path(folders_.program_dir),
+                            Ethernet_Firmware_Path(folders_.master_dir), choices)) {
+    return;
+  }
   // Only an update that writes the configuration hands the image over; the
   // review comes before anything is written for the updater.
   std::optional<Handover> handover;

@@ -13,6 +13,7 @@
 
 #include "core/app/program_dir.h"
 #include "core/app/user_output.h"
+#include "core/common/user_messages.h"
 #include "core/commsettings/comm_settings.h"
 #include "core/image/image_build.h"
 #include "core/probe/watch_record.h"
@@ -153,6 +154,9 @@ void run_faulty_saves(Fault fault) {
     const std::optional<Failure> failure = save.run(disk);
     ASSERT_TRUE(failure.has_value()) << "the save reported success";
     EXPECT_FALSE(failure->reason.empty());
+    // Said in the language of the screens, not in the system's words alone.
+    EXPECT_EQ(failure->reason_text, fault == Fault::Full ? Msg_Reason_Disk_Full : Msg_Reason_Read_Only)
+        << failure->reason;
     EXPECT_EQ(test::read_file(disk / save.file), old_content);
     for (const auto& entry : fs::directory_iterator(disk / save.file.parent_path())) {
       EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();

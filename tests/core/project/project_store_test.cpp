@@ -4,6 +4,7 @@
 
 #include "core/common/paths.h"
 #include "core/i18n/failure_messages.h"
+#include "core/i18n/message_table.h"
 #include "support/temp_dir.h"
 
 namespace sw48230 {
@@ -52,6 +53,47 @@ TEST(ProjectName, PortableNames) {
   }
 }
 
+// A refused name says which rule it breaks, and names the character or the
+// device, in the language of the screens.
+TEST(ProjectName, EachFaultSaysItsRule) {
+  const struct {
+    const char* name;
+    int message;
+    std::vector<std::string> values;
+  } cases[] = {
+      {".hidden", Msg_Name_Leading_Dot, {}},
+      {"..", Msg_Name_Leading_Dot, {}},
+      {"a/b", Msg_Name_Character, {"\"/\""}},
+      {"a\\b", Msg_Name_Character, {"\"\\\""}},
+      {"C:", Msg_Name_Character, {"\":\""}},
+      {"a*b?", Msg_Name_Character, {"\"*\""}},  // the first one
+      {"tab\there", Msg_Name_Character, {"U+0009"}},
+      {"del\x7F", Msg_Name_Character, {"U+007F"}},
+      {"esc\x1B.", Msg_Name_Character, {"U+001B"}},  // before the trailing dot
+      {"Plant1.", Msg_Name_Trailing_Dot, {}},
+      {"Plant1 ", Msg_Name_Trailing_Blank, {}},
+      {"con.txt", Msg_Name_Device, {"con"}},
+      {"LPT9", Msg_Name_Device, {"LPT9"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<Failure> fault = Project_Name_Fault(c.name);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->text, c.message);
+    EXPECT_EQ(fault->values, c.values);
+  }
+  EXPECT_FALSE(Project_Name_Fault("Impianto_\xC3\xA8"));
+
+  MessageTable german;
+  german.Default_Messages();
+  german.Read_Lng_File(std::filesystem::path(SW48230_SHIPPED_LANGUAGES) / "Deutsch.lng");
+  const Failure fault = *Project_Name_Fault("a<b");
+  EXPECT_EQ(Failure_Message(English_Messages(), fault),
+            "Error! The project name is not valid: a folder name cannot hold the character \"<\"");
+  EXPECT_EQ(Failure_Message(german, fault),
+            "Fehler! Der Projektname ist ungültig: ein Ordnername kann das Zeichen \"<\" nicht enthalten");
+}
+
 TEST(CreateProject, CreatesTheFolderWithAnEmptyBinFolder) {
   TempDir projects;
   const Result<std::filesystem::path> result = Create_Project(projects.path(), "Plant1");
@@ -74,10 +116,10 @@ TEST(CreateProject, RefusalsInTheirOrder) {
       {"Plant1", Msg_Name_Exists},
       {"PLANT1", Msg_Name_Exists},  // would be the same folder on Windows
       {"Notes.TXT", Msg_Name_Exists},
-      {"..", Msg_Name_Not_Valid},
-      {"Plant1/sub", Msg_Name_Not_Valid},  // would nest inside an existing project
-      {"a:b", Msg_Name_Not_Valid},
-      {" ", Msg_Name_Not_Valid},
+      {"..", Msg_Name_Leading_Dot},
+      {"Plant1/sub", Msg_Name_Character},  // would nest inside an existing project
+      {"a:b", Msg_Name_Character},
+      {" ", Msg_Name_Trailing_Blank},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
