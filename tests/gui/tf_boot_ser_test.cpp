@@ -326,7 +326,7 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
       QVERIFY(dialog->isVisible());
     });
     QVERIFY(seen);
-    QCOMPARE(said, started ? default_text(737) + QLatin1Char('\n') + f.native("Ser_48230_Update.exe") : QString());
+    QCOMPARE(said, started ? default_text(Msg_Update_Succeeded) + QLatin1Char('\n') + f.native("Ser_48230_Update.exe") : QString());
     QCOMPARE(f.fakes.programs.calls.size(), std::size_t{started ? 1u : 0u});
     QCOMPARE(QFileInfo::exists(f.path(QStringLiteral("PROJECTS/Plant1/handed_over"))), started);
   }

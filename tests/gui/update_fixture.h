@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "core/common/clock.h"
+#include "core/common/user_messages.h"
 #include "core/image/image_build.h"
 #include "core/project/project.h"
 #include "core/update/program_run.h"
@@ -558,10 +559,10 @@ inline void missing_update_files_data() {
   QTest::addColumn<QString>("missing");  // "firmware" or "updater"
   QTest::addColumn<bool>("firmware");
   QTest::addColumn<int>("heading");
-  QTest::newRow("firmware missing, written") << QStringLiteral("firmware") << true << 735;
+  QTest::newRow("firmware missing, written") << QStringLiteral("firmware") << true << Msg_Update_Firmware_Missing;
   QTest::newRow("firmware missing, not written") << QStringLiteral("firmware") << false << 0;
-  QTest::newRow("updater missing") << QStringLiteral("updater") << true << 736;
-  QTest::newRow("updater missing, firmware not written") << QStringLiteral("updater") << false << 736;
+  QTest::newRow("updater missing") << QStringLiteral("updater") << true << Msg_Update_Updater_Missing;
+  QTest::newRow("updater missing, firmware not written") << QStringLiteral("updater") << false << Msg_Update_Updater_Missing;
 }
 
 // Runs the update screen `screen` without one of its files; `drive` takes the
@@ -589,7 +590,7 @@ inline void check_missing_update_files(const char* screen, const QString& update
     return;
   }
   QCOMPARE(f.fakes.boxes.errors, QStringList{default_text(heading) + QLatin1Char('\n') + f.native(removed) +
-                                             QLatin1Char('\n') + default_text(725)});
+                                             QLatin1Char('\n') + default_text(Msg_Reason_Not_Found)});
   QVERIFY(f.fakes.programs.calls.empty());
   QVERIFY(f.fakes.boxes.reviews.isEmpty());
   QVERIFY(f.fakes.boxes.informations.isEmpty());
@@ -601,7 +602,7 @@ inline void check_missing_update_files(const char* screen, const QString& update
 
 // The reason for a program that is not there, as the table says it on
 // every system.
-inline QString missing_program_reason() { return default_text(725); }
+inline QString missing_program_reason() { return default_text(Msg_Reason_Not_Found); }
 
 // The ways an updater run can end that the user must hear about, each played
 // by the fake updater placed in the program folder under the updater's name.
@@ -616,7 +617,7 @@ inline void updater_outcomes_data() {
   QTest::addColumn<QString>("outcome");    // of the hand-over as its record gives it; no record when empty
   QTest::newRow("ends with code 0") << true << 0 << 0 << 60000 << QString() << QString() << QString()
                                     << QStringLiteral("Handed_Over");
-  QTest::newRow("missing") << false << 0 << 0 << 60000 << QStringLiteral("error") << default_text(736)
+  QTest::newRow("missing") << false << 0 << 0 << 60000 << QStringLiteral("error") << default_text(Msg_Update_Updater_Missing)
                            << missing_program_reason() << QString();
   QTest::newRow("exits with code 3") << true << 3 << 0 << 60000 << QStringLiteral("warning") << default_text(493) + " 3"
                                      << QString() << QString();
@@ -665,7 +666,7 @@ inline void check_updater_outcome(const char* screen, const QString& updater_nam
   // An updater that ended well is said to have done so, and nothing else is.
   const bool ended_well = present && exit_code == 0 && sleep_ms < limit_ms;
   QCOMPARE(f.fakes.boxes.informations,
-           ended_well ? QStringList{default_text(737) + QLatin1Char('\n') + updater} : QStringList());
+           ended_well ? QStringList{default_text(Msg_Update_Succeeded) + QLatin1Char('\n') + updater} : QStringList());
   if (!box.isEmpty()) {
     QStringList expected{first_line, updater};
     if (!last_line.isEmpty()) expected.append(last_line);
