@@ -259,9 +259,10 @@ class StartProgramTest : public sw48230::test::ScreenTest {
     // Windows refuses a folder with "Access denied", Wine with "Invalid handle":
     // any reason of the system's will do.
     QTest::newRow("folder") << dir_.path() << QByteArray() << false << QString();
-    // Windows runs what its loader can read, whatever the name or the marks.
+    // Windows runs what its loader can read, whatever the name or the marks;
+    // its words for a bad format differ between its versions and Wine.
     QTest::newRow("no format") << dir_.filePath(QStringLiteral("garbage.exe")) << QByteArray("touch started\n") << true
-                               << windows_reason(ERROR_BAD_EXE_FORMAT);
+                               << QString();
 #else
     QTest::newRow("missing") << dir_.filePath(QStringLiteral("no_such_updater")) << QByteArray() << false
                              << posix_reason(ENOENT);

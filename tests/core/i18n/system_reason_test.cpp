@@ -66,13 +66,19 @@ TEST(SystemReason, TheKnownKindsReadInTheLanguageOfTheScreens) {
   } errno_cases[] = {
       {ECONNREFUSED, Refused},  {ETIMEDOUT, Timed_Out}, {ENETUNREACH, Network}, {ENETDOWN, Network},
       {EHOSTUNREACH, No_Route}, {ENOENT, Not_Found},    {EACCES, Denied},       {EPERM, Denied},
-      {ENOSPC, Full},           {EDQUOT, Full},         {EROFS, Read_Only},     {ENAMETOOLONG, Too_Long},
+      {ENOSPC, Full},           {EROFS, Read_Only},     {ENAMETOOLONG, Too_Long},
+#ifdef EDQUOT
+      {EDQUOT, Full},
+#endif
   };
   for (const auto& c : errno_cases) {
     SCOPED_TRACE("errno " + std::to_string(c.code));
     expect_said(Errno_Reason(c.code), c.said);
-    // std::filesystem gives the same codes in the system category.
+#ifndef _WIN32
+    // std::filesystem gives the same codes in the system category; on
+    // Windows that category holds the system's own codes, tested below.
     expect_said(System_Reason(std::error_code(c.code, std::system_category())), c.said);
+#endif
   }
 
   // Windows' codes, by their fixed numbers.
@@ -107,22 +113,24 @@ TEST(SystemReason, TheKnownKindsReadInTheLanguageOfTheScreens) {
 // passed on to the failure it caused, and its other values stay as they are.
 TEST(SystemReason, FailuresSayTheirReasonInTheLanguageShown) {
   const MessageTable german = language("Deutsch.lng");
-  const Failure written = File_Not_Written("/p/ParGen.xml", std::error_code(ENOSPC, std::generic_category()));
-  EXPECT_EQ(Failure_Message(English_Messages(), written), "/p/ParGen.xml cannot be written: No space left on device");
+  const Failure written = File_Not_Written("ParGen.xml", std::error_code(ENOSPC, std::generic_category()));
+  EXPECT_EQ(Failure_Message(English_Messages(), written), "ParGen.xml cannot be written: No space left on device");
   EXPECT_EQ(Failure_Message(german, written),
-            "/p/ParGen.xml kann nicht geschrieben werden: Kein Speicherplatz mehr auf dem Datenträger");
+            "ParGen.xml kann nicht geschrieben werden: Kein Speicherplatz mehr auf dem Datenträger");
 
   const Failure read = Cannot_Be_Read("var.xml", Reason_Of(File_Unreadable("var.xml", Errno_Reason(EACCES))));
   EXPECT_EQ(Failure_Message(german, read), "var.xml: kann nicht gelesen werden: Zugriff verweigert");
 
-  const Failure headed = Headed_Failure(Msg_Folder_Not_Created, "/p/PROJECTS", Errno_Reason(EROFS));
+  const Failure headed = Headed_Failure(Msg_Folder_Not_Created, "PROJECTS", Errno_Reason(EROFS));
   EXPECT_EQ(Failure_Message(german, headed),
-            "Fehler! Der Ordner konnte nicht angelegt werden: /p/PROJECTS: Schreibgeschütztes Dateisystem");
+            "Fehler! Der Ordner konnte nicht angelegt werden: PROJECTS: Schreibgeschütztes Dateisystem");
 
   // The program's own words are no reason of the system: they stay.
-  const Failure own = File_Not_Written("/p/var.xml", std::string("it would hold U+001B"));
-  EXPECT_EQ(Failure_Message(german, own), "/p/var.xml kann nicht geschrieben werden: it would hold U+001B");
+  const Failure own = File_Not_Written("var.xml", std::string("it would hold U+001B"));
+  EXPECT_EQ(Failure_Message(german, own), "var.xml kann nicht geschrieben werden: it would hold U+001B");
 }
+
+#ifndef _WIN32
 
 // A real save into a folder that cannot be written says why in German.
 TEST(SystemReason, ASaveIntoAReadOnlyFolderSaysTheTranslatedReason) {
@@ -140,6 +148,8 @@ TEST(SystemReason, ASaveIntoAReadOnlyFolderSaysTheTranslatedReason) {
   EXPECT_NE(shown.find("kann nicht geschrieben werden: Schreibgeschütztes Dateisystem"), std::string::npos) << shown;
   EXPECT_EQ(shown.find(failure->reason), std::string::npos) << shown;
 }
+
+#endif
 
 }  // namespace
 }  // namespace sw48230
