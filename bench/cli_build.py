@@ -4,7 +4,10 @@
 The project is the largest the table screens allow: 512 read and 512 write
 requests, all enabled, as the screens save them. Both device types are
 measured; the goal is a ratio of medians of at most 1.5x. The project folder
-is a temporary folder, so the file system under it is part of the figure.
+is a temporary folder, so the file system under it is part of the figure; the
+same is then measured in memory (/dev/shm), which tells the disk's share.
+Page faults are printed beside the times: where a fresh page costs as much as
+in some virtual machines (about 10 us), they are most of a build's time.
 
 Usage: bench/cli_build.py [BUILD_DIR] [--runs N]
 The build should be a Release build without sanitizers, e.g.
@@ -53,14 +56,17 @@ def make_project(folder, device_type):
 
 
 def median_time(command, runs):
-    times = []
+    """The median wall time of `runs` runs and the median of their page faults."""
+    times, faults = [], []
     for _ in range(runs):
         start = time.perf_counter()
-        status = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
         times.append(time.perf_counter() - start)
-        if status != 0:
+        faults.append(usage.ru_minflt + usage.ru_majflt)
+        if os.waitstatus_to_exitcode(status) != 0:
             raise SystemExit(f"{' '.join(command)} failed with status {status}")
-    return statistics.median(times)
+    return statistics.median(times), statistics.median(faults)
 
 
 def opened_files(command):
@@ -78,6 +84,32 @@ def opened_files(command):
         return counts
 
 
+def make_projects(folder):
+    projects = {}
+    for device_type, image in ((1, "bank2.bin"), (0, "bank.bin")):
+        projects[image] = os.path.join(folder, f"type{device_type}")
+        make_project(projects[image], device_type)
+    return projects
+
+
+def measure(cli, folder, runs, label):
+    """Builds both device types' projects, made in a new folder under
+    `folder` (the system's temporary folder for None), against --version."""
+    with tempfile.TemporaryDirectory(dir=folder) as temp:
+        projects = make_projects(temp)
+        version = [cli, "--version"]
+        median_time(version, 5)  # warm the file cache
+        for project in projects.values():
+            median_time([cli, "build", project], 5)
+        version_time, version_faults = median_time(version, runs)
+        print(f"{label}: {runs} runs, {ROWS} + {ROWS} enabled rows, projects in {temp}")
+        print(f"  --version       : {version_time * 1000:7.2f} ms  {version_faults:5.0f} page faults")
+        for image, project in projects.items():
+            build_time, build_faults = median_time([cli, "build", project], runs)
+            print(f"  build {image:10}: {build_time * 1000:7.2f} ms  {build_faults:5.0f} page faults"
+                  f"  ratio {build_time / version_time:5.2f}x   goal <= 1.5x")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_dir", nargs="?", default="build-rel")
@@ -85,25 +117,16 @@ def main():
     args = parser.parse_args()
 
     cli = os.path.join(args.build_dir, "bin", "sw48230-cli")
-    with tempfile.TemporaryDirectory() as temp:
-        projects = {}
-        for device_type, image in ((1, "bank2.bin"), (0, "bank.bin")):
-            projects[image] = os.path.join(temp, f"type{device_type}")
-            make_project(projects[image], device_type)
-
-        version = [cli, "--version"]
-        median_time(version, 5)  # warm the file cache
-        for project in projects.values():
-            median_time([cli, "build", project], 5)
-        version_time = median_time(version, args.runs)
-        print(f"runs: {args.runs}, {ROWS} + {ROWS} enabled rows")
-        print(f"--version       : {version_time * 1000:7.2f} ms")
-        for image, project in projects.items():
-            build_time = median_time([cli, "build", project], args.runs)
-            print(f"build {image:10}: {build_time * 1000:7.2f} ms   ratio {build_time / version_time:5.2f}x"
-                  "   goal <= 1.5x")
-        if shutil.which("strace"):
-            for image, project in projects.items():
+    print("load average: " + " ".join(f"{load:.2f}" for load in os.getloadavg()))
+    measure(cli, None, args.runs, "temporary folder")
+    # The same in memory, where the image's durable write (the file and its
+    # folder flushed to disk) costs next to nothing: the difference between
+    # the two is the disk's.
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        measure(cli, "/dev/shm", args.runs, "in memory (/dev/shm)")
+    if shutil.which("strace"):
+        with tempfile.TemporaryDirectory() as temp:
+            for image, project in make_projects(temp).items():
                 counts = opened_files([cli, "build", project])
                 opens = ", ".join(f"{name} {counts[name]}x" for name in ("ParGen.xml", "var.xml", "var2.xml"))
                 print(f"build {image:10}: opens {opens}   goal: each once")

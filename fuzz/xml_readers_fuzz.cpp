@@ -1,9 +1,12 @@
 // Every reader of a project or program XML file, on the same bytes.
 
+#include <cstdlib>
+
 #include "core/commsettings/comm_settings.h"
 #include "core/image/comm_image.h"
 #include "core/image/request_image.h"
 #include "core/settings/app_settings.h"
+#include "core/tables/request_checks.h"
 #include "core/tables/request_file.h"
 #include "core/tables/table_kind.h"
 #include "fuzz_input.h"
@@ -26,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static RequestTable table;
   for (const TableKind* kind : Table_Kinds()) {
     (void)Load_Requests(*kind, rows, context, table);
+    // A build checks the file's rows where they are; it must find what the
+    // screen finds in the table it loads.
+    if (Check_Rows(*kind, rows, context, false) != Check_Rows(*kind, table, context, false)) std::abort();
     (void)Read_Bank_Rows(*kind, rows);
     (void)Requests_Document(*kind, table);
   }

@@ -1,5 +1,6 @@
 #include "core/common/file_read.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -110,19 +111,26 @@ Result<std::string> read_file(const std::filesystem::path& file, std::size_t lim
   if (static_cast<std::uintmax_t>(info.st_size) > limit) return refused(file, too_large(limit));
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-  // The size is only a hint: the file may grow while it is read.
-  std::string bytes;
-  char buffer[64 * 1024];
+  // Read straight into the string, sized by the file. The size is only a
+  // hint: the file may grow while it is read. One byte more than the size
+  // lets the end of the file show without growing the string.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t size = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (size == bytes.size()) {
+      if (size > limit) return refused(file, too_large(limit));
+      bytes.resize(std::min(limit + 1, 2 * size));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
     if (got < 0) {
       if (errno == EINTR) continue;
       return refused(file, errno_text(errno));
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > limit) return refused(file, too_large(limit));
+    size += static_cast<std::size_t>(got);
   }
+  if (size > limit) return refused(file, too_large(limit));
+  bytes.resize(size);
   return bytes;
 }
 

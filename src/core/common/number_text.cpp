@@ -52,11 +52,13 @@ std::optional<Signed> parse(std::string_view text) {
   // The magnitude may reach |min| for a negative number, max otherwise.
   const Unsigned limit = negative ? static_cast<Unsigned>(std::numeric_limits<Signed>::max()) + 1u
                                   : static_cast<Unsigned>(std::numeric_limits<Signed>::max());
+  const Unsigned most_before_digit = limit / 10u;
+  const Unsigned last_digit_at_most = limit % 10u;
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
     if (c < '0' || c > '9') return std::nullopt;
     const auto digit = static_cast<Unsigned>(c - '0');
-    if (value > (limit - digit) / 10u) return std::nullopt;
+    if (value > most_before_digit || (value == most_before_digit && digit > last_digit_at_most)) return std::nullopt;
     value = static_cast<Unsigned>(value * 10u + digit);
   }
   if (negative) value = static_cast<Unsigned>(Unsigned{0} - value);

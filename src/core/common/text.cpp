@@ -25,6 +25,8 @@ std::string to_upper_ascii(std::string_view text) {
 }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  // Texts the program wrote itself match as they stand.
+  if (a == b) return true;
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }

@@ -13,10 +13,7 @@ namespace {
 
 constexpr unsigned Parse_Options = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-Result<pugi::xml_document> parse(std::string_view bytes, pugi::xml_encoding encoding, std::string file) {
-  pugi::xml_document document;
-  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), Parse_Options, encoding);
-  if (result) return document;
+Failure parse_failure(const pugi::xml_parse_result& result, std::string file) {
   std::string reason = result.description();
   const bool read_failed = result.status == pugi::status_file_not_found || result.status == pugi::status_io_error ||
                            result.status == pugi::status_out_of_memory;
@@ -24,10 +21,15 @@ Result<pugi::xml_document> parse(std::string_view bytes, pugi::xml_encoding enco
   return File_Unreadable(std::move(file), std::move(reason));
 }
 
-}  // namespace
+Result<pugi::xml_document> parse(std::string_view bytes, pugi::xml_encoding encoding, std::string file) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), Parse_Options, encoding);
+  if (result) return document;
+  return parse_failure(result, std::move(file));
+}
 
-Result<pugi::xml_document> read_xml_file(const std::filesystem::path& path) {
-  std::string file = path_to_utf8(path.filename());
+// The bytes of an XML file, or why there are none.
+Result<std::string> read_bytes(const std::filesystem::path& path, std::string& file) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) {
@@ -37,9 +39,30 @@ Result<pugi::xml_document> read_xml_file(const std::filesystem::path& path) {
   }
   // The parser would take a folder or a device for a file of unknown size,
   // and would wait on a FIFO for ever.
-  const Result<std::string> bytes = read_regular_file(path, Xml_File_Limit);
+  Result<std::string> bytes = read_regular_file(path, Xml_File_Limit);
   if (!bytes) return File_Unreadable(std::move(file), Reason_Of(bytes.failure()));
+  return bytes;
+}
+
+}  // namespace
+
+Result<pugi::xml_document> read_xml_file(const std::filesystem::path& path) {
+  std::string file = path_to_utf8(path.filename());
+  const Result<std::string> bytes = read_bytes(path, file);
+  if (!bytes) return bytes.failure();
   return parse_xml_file_bytes(*bytes, std::move(file));
+}
+
+std::optional<Failure> read_xml_file_in_place(const std::filesystem::path& path, std::string& bytes,
+                                              pugi::xml_document& document) {
+  std::string file = path_to_utf8(path.filename());
+  Result<std::string> read = read_bytes(path, file);
+  if (!read) return read.failure();
+  bytes = std::move(*read);
+  const pugi::xml_parse_result result =
+      document.load_buffer_inplace(bytes.data(), bytes.size(), Parse_Options, pugi::encoding_auto);
+  if (result) return std::nullopt;
+  return parse_failure(result, std::move(file));
 }
 
 Result<pugi::xml_document> parse_xml_file_bytes(std::string_view bytes, std::string file) {

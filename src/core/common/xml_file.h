@@ -16,6 +16,13 @@ namespace sw48230 {
 // only of blanks is kept, since a value such as " " is the user's value.
 Result<pugi::xml_document> read_xml_file(const std::filesystem::path& path);
 
+// The same read, parsed in `bytes`, the buffer the file is read into, so
+// that a large file is not copied once more: `document` refers to `bytes`
+// and is valid only as long as they are. Nothing on success, else the
+// failure read_xml_file gives.
+std::optional<Failure> read_xml_file_in_place(const std::filesystem::path& path, std::string& bytes,
+                                              pugi::xml_document& document);
+
 // The document that read_xml_file would give for a file holding `bytes`:
 // the same size limit and the same parse. A writer proves with it that what
 // it is about to write can be read back.

@@ -33,10 +33,7 @@ class RowReader {
   RowReader(const RequestsFile::Row& row, const std::string& file, int number)
       : row_(row), file_(file), number_(number) {}
 
-  std::optional<std::string_view> text(attr::Attribute name) const {
-    if (!row_[name]) return std::nullopt;
-    return std::string_view(*row_[name]);
-  }
+  std::optional<std::string_view> text(attr::Attribute name) const { return row_[name]; }
 
   std::int32_t number_or(attr::Attribute name, std::int32_t fallback) const {
     const auto value = text(name);

@@ -81,7 +81,7 @@ Result<ProbePlan> plan_bank_rows(const Project& project) {
       request.quantity = row.Quantity;
       plan.requests.push_back(std::move(request));
       // bank.bin keeps no poll time; the watch polls at the one the row shows.
-      const std::optional<std::string>& poll =
+      const std::optional<std::string_view> poll =
           project.table(*table).rows[static_cast<std::size_t>(numbered.row - 1)][var_file::PollTime];
       const std::int32_t poll_ms = table->writes || !poll ? 0 : to_int32(*poll, var_file::image_fallback::PollTime);
       // nor a swap: the hardware of bank.bin sends registers as they come.

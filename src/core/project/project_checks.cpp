@@ -49,24 +49,27 @@ void check_settings(const ParGenFile& file, Failures& failures) {
   }
 }
 
+// The rows are checked where the file holds them, as the table's screen
+// would load them.
 void check_table(const TableKind& kind, const Project& project, Failures& failures) {
-  const TableContext context = project.table_context();
-  RequestTable table;
-  const Result<RequestLoad> loaded = Load_Requests(kind, project.table(kind), context, table);
-  if (!loaded) {
+  const RequestsFile& file = project.table(kind);
+  if (file.missing()) return;  // an empty table
+  if (file.failure) {
     // The table of a file that cannot be read is empty: nothing more to check.
-    failures.add(Cannot_Be_Read(kind.file_name, Reason_Of(loaded.failure())));
+    failures.add(Cannot_Be_Read(kind.file_name, Reason_Of(*file.failure)));
     return;
   }
-  if (loaded->rows_left_out > 0) {
+  const auto table_rows = static_cast<std::size_t>(RequestTable::Data_Rows);
+  const std::size_t rows_left_out = file.rows.size() > table_rows ? file.rows.size() - table_rows : 0;
+  if (rows_left_out > 0) {
     const std::string last_row = std::to_string(RequestTable::Data_Rows);
-    const std::string text = loaded->rows_left_out == 1
+    const std::string text = rows_left_out == 1
                                  ? Fill_Placeholders(failures.messages().text(Msg_Check_Row_Not_Checked), {last_row})
                                  : Fill_Placeholders(failures.messages().text(Msg_Check_Rows_Not_Checked),
-                                                     {std::to_string(loaded->rows_left_out), last_row});
+                                                     {std::to_string(rows_left_out), last_row});
     if (!failures.add(kind.file_name, text)) return;
   }
-  for (const RowFailure& failure : Check_Rows(kind, table, context, failures.first_only())) {
+  for (const RowFailure& failure : Check_Rows(kind, file, project.table_context(), failures.first_only())) {
     if (!failures.add(kind.file_name, Failure_Message(failures.messages(), kind, failure))) return;
   }
 }

@@ -1,5 +1,7 @@
 #include "core/tables/request_checks.h"
 
+#include <algorithm>
+
 #include "core/common/failure.h"
 #include "core/common/number_text.h"
 #include "core/common/text.h"
@@ -34,15 +36,14 @@ struct FailedCheck {
   int column;
 };
 
-bool in_range(const std::string& text, std::int64_t low, std::int64_t high) {
+bool in_range(std::string_view text, std::int64_t low, std::int64_t high) {
   const std::int32_t value = to_int32(text, -1);
   return value >= low && value <= high;
 }
 
 // The row's first failing check, none when it passes.
-std::optional<FailedCheck> check_row(const TableKind& kind, const RequestTable& table, const TableContext& context,
-                                     int row) {
-  const auto cell = [&](int col) -> const std::string& { return table.cell(row, col); };
+std::optional<FailedCheck> check_row(const TableKind& kind, const RowCells& cells, const TableContext& context) {
+  const auto cell = [&](int col) { return cells[static_cast<std::size_t>(col)]; };
 
   bool extended = context.Type_Can != 0;
   if (context.Hard_Type != Device_Type_Jumper) {
@@ -76,10 +77,9 @@ std::optional<FailedCheck> check_row(const TableKind& kind, const RequestTable& 
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<RowFailure> Check_Storable(const TableKind& kind, const RequestTable& table, int row) {
-  const RowAttributes values = Row_Attributes(kind, table, row);
+std::optional<RowFailure> check_storable(const TableKind& kind, const RowCells& cells, int row) {
+  std::string type;
+  const RowValues values = Values_Of_Cells(kind, cells, type);
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (const auto fault = Check_Stored_Value(values[i], i)) {
       const bool too_long = fault->kind == ValueFault::Kind::Too_Long;
@@ -89,23 +89,36 @@ std::optional<RowFailure> Check_Storable(const TableKind& kind, const RequestTab
   return std::nullopt;
 }
 
-std::optional<RowFailure> Check_Row(const TableKind& kind, const RequestTable& table, const TableContext& context,
-                                    int row) {
-  if (auto failure = Check_Storable(kind, table, row)) return failure;
+std::optional<RowFailure> check_in_use(const TableKind& kind, const RowCells& cells, const TableContext& context,
+                                       int row) {
+  if (auto failure = check_storable(kind, cells, row)) return failure;
   // Only dip-switch hardware knows disabled rows.
-  if (context.Hard_Type == Device_Type_Dip_Switch && !Is_Ticked(table.cell(row, Col_Enable))) return std::nullopt;
-  if (const auto failed = check_row(kind, table, context, row)) {
+  if (context.Hard_Type == Device_Type_Dip_Switch && !Is_Ticked(cells[Col_Enable])) return std::nullopt;
+  if (const auto failed = check_row(kind, cells, context)) {
     return RowFailure{row, failed->column, kind.msg_error_row + failed->message, ""};
   }
   return std::nullopt;
 }
 
-std::vector<RowFailure> Check_Rows(const TableKind& kind, const RequestTable& table, const TableContext& context,
-                                   bool first_only) {
+// The visit of Check_Rows over `rows` rows, `in_use(row)` telling whether a
+// row is in use and `cells_of(row)` giving its cells; the rows after them
+// are not in use.
+template <typename InUse, typename CellsOf>
+std::vector<RowFailure> check_rows(const TableKind& kind, int rows, const InUse& in_use, const CellsOf& cells_of,
+                                   const TableContext& context, bool first_only) {
+  // The first row not in use with a row in use somewhere below it.
+  int gap = 0;
+  int first_unused = 0;
+  for (int row = 1; row <= rows && gap == 0; ++row) {
+    if (!in_use(row)) {
+      if (first_unused == 0) first_unused = row;
+    } else if (first_unused != 0) {
+      gap = first_unused;
+    }
+  }
   std::vector<RowFailure> failures;
-  const int gap = table.First_Gap_Row();
-  for (int row = 1; row <= RequestTable::Data_Rows; ++row) {
-    if (!table.Row_In_Use(row)) {
+  for (int row = 1; row <= rows; ++row) {
+    if (!in_use(row)) {
       if (row == gap) {
         failures.push_back({row, Col_COB, Msg_Row_Gap, ""});
         if (first_only) break;
@@ -113,12 +126,44 @@ std::vector<RowFailure> Check_Rows(const TableKind& kind, const RequestTable& ta
       if (kind.gap_ends_checks) break;
       continue;
     }
-    if (auto failure = Check_Row(kind, table, context, row)) {
+    if (auto failure = check_in_use(kind, cells_of(row), context, row)) {
       failures.push_back(std::move(*failure));
       if (first_only) break;
     }
   }
   return failures;
+}
+
+}  // namespace
+
+std::optional<RowFailure> Check_Storable(const TableKind& kind, const RequestTable& table, int row) {
+  return check_storable(kind, Table_Row_Cells(table, row), row);
+}
+
+std::optional<RowFailure> Check_Row(const TableKind& kind, const RequestTable& table, const TableContext& context,
+                                    int row) {
+  return check_in_use(kind, Table_Row_Cells(table, row), context, row);
+}
+
+std::vector<RowFailure> Check_Rows(const TableKind& kind, const RequestTable& table, const TableContext& context,
+                                   bool first_only) {
+  return check_rows(
+      kind, RequestTable::Data_Rows, [&](int row) { return table.Row_In_Use(row); },
+      [&](int row) { return Table_Row_Cells(table, row); }, context, first_only);
+}
+
+std::vector<RowFailure> Check_Rows(const TableKind& kind, const RequestsFile& file, const TableContext& context,
+                                   bool first_only) {
+  if (file.failure) return {};
+  const RowAttributes fallbacks = Load_Fallbacks(kind, context);
+  std::string address;
+  const int rows = static_cast<int>(std::min(file.rows.size(), static_cast<std::size_t>(RequestTable::Data_Rows)));
+  const auto file_row = [&](int row) -> const RequestsFile::Row& { return file.rows[static_cast<std::size_t>(row - 1)]; };
+  // A row without a Cob-ID loads with an empty one.
+  const auto in_use = [&](int row) { return !trim_blanks(file_row(row)[var_file::COB].value_or("")).empty(); };
+  return check_rows(
+      kind, rows, in_use, [&](int row) { return Loaded_Cells(kind, fallbacks, file_row(row), address); }, context,
+      first_only);
 }
 
 std::optional<RowFailure> Controllo_Dati(const TableKind& kind, const RequestTable& table,

@@ -50,6 +50,12 @@ std::optional<RowFailure> Check_Row(const TableKind& kind, const RequestTable& t
 std::vector<RowFailure> Check_Rows(const TableKind& kind, const RequestTable& table, const TableContext& context,
                                    bool first_only);
 
+// The same checks of the rows a table's screen would load from `file` (up
+// to the table's last row), read in the file's buffer: what a build checks.
+// None for a file that could not be read.
+std::vector<RowFailure> Check_Rows(const TableKind& kind, const RequestsFile& file, const TableContext& context,
+                                   bool first_only);
+
 // The screen's check: the first failure, if any.
 std::optional<RowFailure> Controllo_Dati(const TableKind& kind, const RequestTable& table, const TableContext& context);
 

@@ -13,10 +13,8 @@
 #include "core/tables/var_format.h"
 
 namespace sw48230 {
-namespace {
 
-// What a load puts in a row for each attribute the file row lacks.
-RowAttributes load_fallbacks(const TableKind& kind, const TableContext& context) {
+RowAttributes Load_Fallbacks(const TableKind& kind, const TableContext& context) {
   namespace fallback = var_file::screen_fallback;
   return {Tick_Yes,
           "",
@@ -36,31 +34,33 @@ RowAttributes load_fallbacks(const TableKind& kind, const TableContext& context)
           ""};
 }
 
-void load_row(const TableKind& kind, const RowAttributes& fallbacks, const RequestsFile::Row& file_row,
-              RequestTable& table, int row) {
-  RowAttributes values;
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = file_row[i] ? *file_row[i] : fallbacks[i];
-  Set_Row_Attributes(kind, values, table, row);
+RowCells Loaded_Cells(const TableKind& kind, const RowAttributes& fallbacks, const RequestsFile::Row& file_row,
+                      std::string& address) {
+  RowValues values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = file_row[i].value_or(fallbacks[i]);
+  return Cells_Of_Values(kind, values, address);
 }
 
-// A type text becomes its code; any other text, possible only in a row that
-// was not checked, is kept trimmed and upper-cased.
-std::string type_code(const TableKind& kind, const std::string& cell) {
-  if (const auto code = Type_Code_Of(kind, cell)) return std::to_string(*code);
-  return to_upper_ascii(trim_blanks(cell));
+namespace {
+
+void set_cells(const RowCells& cells, RequestTable& table, int row) {
+  for (int col = Col_Enable; col < RequestTable::ColCount; ++col) {
+    table.cell(row, col).assign(cells[static_cast<std::size_t>(col)]);
+  }
 }
 
 RequestLoad load_rows(const TableKind& kind, const RequestsFile& file, const TableContext& context,
                       RequestTable& table) {
   RequestLoad result;
-  const RowAttributes fallbacks = load_fallbacks(kind, context);
+  const RowAttributes fallbacks = Load_Fallbacks(kind, context);
+  std::string address;
   int row = 1;
   for (const RequestsFile::Row& file_row : file.rows) {
     if (row > RequestTable::Data_Rows) {
       ++result.rows_left_out;
       continue;
     }
-    load_row(kind, fallbacks, file_row, table, row++);
+    set_cells(Loaded_Cells(kind, fallbacks, file_row, address), table, row++);
   }
   return result;
 }
@@ -77,7 +77,7 @@ RequestsFile requests_file(std::string name, const pugi::xml_document& xml) {
       elements.begin(), elements.end(), [](const pugi::xml_node node) { return node.type() == pugi::node_element; })));
   for (const pugi::xml_node element : elements) {
     if (element.type() != pugi::node_element) continue;
-    RequestsFile::Row& row = file.rows.emplace_back();
+    RequestsFile::Row::Values row;
     // One pass over the attributes: looking each up by name would compare it
     // with every attribute before it. The attribute after the last one found
     // is tried first.
@@ -93,9 +93,10 @@ RequestsFile requests_file(std::string name, const pugi::xml_document& xml) {
       }
       if (name_index == Row_Attribute_Count) continue;
       // A repeated attribute: the first one counts.
-      if (!row[name_index]) row[name_index] = std::string(attribute.value());
+      if (!row[name_index]) row[name_index] = std::string_view(attribute.value());
       expected = name_index + 1;
     }
+    file.rows.emplace_back(row);
   }
   return file;
 }
@@ -117,8 +118,36 @@ std::size_t character_count(std::string_view text) {
 
 }  // namespace
 
+RequestsFileRow::RequestsFileRow(const Values& values) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i]) {
+      size += values[i]->size();
+      present_ |= 1u << i;
+    }
+    ends_[i] = static_cast<std::uint32_t>(size);
+  }
+  text_.resize(size);
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i]) values[i]->copy(text_.data() + begin, values[i]->size());
+    begin = ends_[i];
+  }
+}
+
 RequestsFile Read_Requests_File(const std::filesystem::path& file) {
-  return requests_file(path_to_utf8(file.filename()), read_xml_file(file));
+  // The document is parsed in the buffer the file was read into and lives
+  // only until the rows are taken from it.
+  std::string bytes;
+  pugi::xml_document xml;
+  std::string name = path_to_utf8(file.filename());
+  if (auto failure = read_xml_file_in_place(file, bytes, xml)) {
+    RequestsFile unread;
+    unread.name = std::move(name);
+    unread.failure = std::move(*failure);
+    return unread;
+  }
+  return requests_file(std::move(name), xml);
 }
 
 RequestsFile Parse_Requests_File(std::string_view bytes, std::string name) {
@@ -129,10 +158,12 @@ RequestsFile Parse_Requests_File(std::string_view bytes, std::string name) {
 RequestsFile Requests_File_Of(const TableKind& kind, const RequestTable& table) {
   RequestsFile file;
   file.name = kind.file_name;
+  std::string type;
   for (int row = 1; row <= RequestTable::Data_Rows && table.Row_In_Use(row); ++row) {
-    const RowAttributes values = Row_Attributes(kind, table, row);
-    RequestsFile::Row& file_row = file.rows.emplace_back();
-    for (std::size_t i = 0; i < values.size(); ++i) file_row[i] = values[i];
+    const RowValues values = Values_Of_Cells(kind, Table_Row_Cells(table, row), type);
+    RequestsFile::Row::Values present;
+    std::copy(values.begin(), values.end(), present.begin());
+    file.rows.emplace_back(present);
   }
   return file;
 }
@@ -150,47 +181,23 @@ const std::array<const char*, Row_Attribute_Count>& Row_Attribute_Names() {
 }
 
 RowAttributes Row_Attributes(const TableKind& kind, const RequestTable& table, int row) {
-  const auto bytes = Split_Address(table.cell(row, Col_IP));
-  return {table.cell(row, Col_Enable),    table.cell(row, Col_COB),       table.cell(row, Col_CAN_Type),
-          bytes[0],
-          bytes[1],
-          bytes[2],
-          bytes[3],
-          table.cell(row, Col_Port),      table.cell(row, Col_ID_Modbus), type_code(kind, table.cell(row, Col_Type)),
-          table.cell(row, Col_Address),   table.cell(row, Col_NPoint),    table.cell(row, Col_Poll_Time),
-          table.cell(row, Col_Max_Error), table.cell(row, Col_Swap),      table.cell(row, Col_Mnemonic)};
+  std::string type;
+  const RowValues values = Values_Of_Cells(kind, Table_Row_Cells(table, row), type);
+  RowAttributes attributes;
+  std::copy(values.begin(), values.end(), attributes.begin());
+  return attributes;
 }
 
 void Set_Row_Attributes(const TableKind& kind, const RowAttributes& values, RequestTable& table, int row) {
-  table.cell(row, Col_Enable) = values[0];
-  table.cell(row, Col_COB) = values[1];
-  table.cell(row, Col_CAN_Type) = values[2];
-  table.cell(row, Col_IP) = values[3] + '.' + values[4] + '.' + values[5] + '.' + values[6];
-  table.cell(row, Col_Port) = values[7];
-  table.cell(row, Col_ID_Modbus) = values[8];
-  const std::int32_t type = to_int32(values[9], -1);
-  table.cell(row, Col_Type) = type >= 0 && type < static_cast<std::int32_t>(kind.type_texts.size())
-                                  ? kind.type_texts[static_cast<std::size_t>(type)]
-                                  : "";
-  table.cell(row, Col_Address) = values[10];
-  table.cell(row, Col_NPoint) = values[11];
-  table.cell(row, Col_Poll_Time) = values[12];
-  table.cell(row, Col_Max_Error) = values[13];
-  table.cell(row, Col_Swap) = values[14];
-  table.cell(row, Col_Mnemonic) = values[15];
+  RowValues views;
+  std::copy(values.begin(), values.end(), views.begin());
+  std::string address;
+  set_cells(Cells_Of_Values(kind, views, address), table, row);
 }
 
 std::array<std::string, 4> Split_Address(std::string_view address) {
-  std::array<std::string, 4> bytes;
-  std::string_view rest = trim_blanks(address);
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::size_t dot = rest.find('.');
-    if (dot == std::string_view::npos) continue;  // the byte stays empty, the rest unchanged
-    bytes[i] = trim_blanks(rest.substr(0, dot));
-    rest = trim_blanks(rest.substr(dot + 1));
-  }
-  bytes[3] = trim_blanks(rest);
-  return bytes;
+  const auto views = Address_Bytes(address);
+  return {std::string(views[0]), std::string(views[1]), std::string(views[2]), std::string(views[3])};
 }
 
 std::string Requests_Document(const TableKind& kind, const RequestTable& table) {
@@ -198,8 +205,8 @@ std::string Requests_Document(const TableKind& kind, const RequestTable& table) 
   pugi::xml_node root = document.append_child(var_file::Root);
   for (const RequestsFile::Row& row : Requests_File_Of(kind, table).rows) {
     pugi::xml_node element = root.append_child(var_file::Row);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      element.append_attribute(Row_Attribute_Names()[i]).set_value(row[i]->c_str());
+    for (std::size_t i = 0; i < Row_Attribute_Count; ++i) {
+      element.append_attribute(Row_Attribute_Names()[i]).set_value(row[i]->data(), row[i]->size());
     }
   }
   document.append_child(pugi::node_comment).set_value(Project_File_Comment);
@@ -255,10 +262,20 @@ std::size_t Max_Characters(std::size_t attribute) {
 }
 
 std::optional<ValueFault> Check_Stored_Value(std::string_view value, std::size_t attribute) {
+  const std::size_t most = Max_Characters(attribute);
+  // Printable ASCII, nearly every value of a project: every byte is one
+  // character XML allows.
+  const bool printable_ascii = std::all_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F;
+  });
+  if (printable_ascii) {
+    if (value.size() > most) return ValueFault{ValueFault::Kind::Too_Long, std::to_string(most)};
+    return std::nullopt;
+  }
   if (auto character = Find_Non_Xml_Character(value)) {
     return ValueFault{ValueFault::Kind::Character, std::move(*character)};
   }
-  const std::size_t most = Max_Characters(attribute);
   if (character_count(value) > most) return ValueFault{ValueFault::Kind::Too_Long, std::to_string(most)};
   return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "core/common/failure.h"
 #include "core/commsettings/comm_settings.h"
 #include "core/tables/request_table.h"
+#include "core/tables/row_cells.h"
 #include "core/tables/table_kind.h"
 #include "core/tables/var_format.h"
 
@@ -21,6 +22,32 @@ inline constexpr int Row_Attribute_Count = var_file::Attribute_Count;
 using RowAttributes = std::array<std::string, Row_Attribute_Count>;
 const std::array<const char*, Row_Attribute_Count>& Row_Attribute_Names();
 
+// A row element of a table file: each attribute's text as it stands, or
+// nothing for one the row lacks. The texts share one buffer, in attribute
+// order: a table of 512 rows is read, checked and built from without a
+// string per cell.
+class RequestsFileRow {
+ public:
+  using Values = std::array<std::optional<std::string_view>, Row_Attribute_Count>;
+
+  RequestsFileRow() = default;
+  explicit RequestsFileRow(const Values& values);
+
+  std::optional<std::string_view> operator[](std::size_t attribute) const {
+    if ((present_ & (1u << attribute)) == 0) return std::nullopt;
+    const std::uint32_t begin = attribute == 0 ? 0 : ends_[attribute - 1];
+    return std::string_view(text_).substr(begin, ends_[attribute] - begin);
+  }
+
+  // Equal rows have the same attributes with the same texts.
+  bool operator==(const RequestsFileRow&) const = default;
+
+ private:
+  std::string text_;
+  std::array<std::uint32_t, Row_Attribute_Count> ends_{};  // where each text ends in text_
+  std::uint32_t present_ = 0;                              // a bit per attribute the row has
+};
+
 // A table file (var.xml or var2.xml) as it was read, before any reader's
 // fallback: every row element under the root in file order, also those
 // beyond the table's last row, each attribute's text as it stands (the first
@@ -28,7 +55,7 @@ const std::array<const char*, Row_Attribute_Count>& Row_Attribute_Names();
 // screens, the checks, both images and the probe read a table from this one
 // value.
 struct RequestsFile {
-  using Row = std::array<std::optional<std::string>, Row_Attribute_Count>;
+  using Row = RequestsFileRow;
 
   std::string name;  // "var.xml" or "var2.xml", as failures name it
   // Why the file gave no rows: File_Missing or File_Unreadable.
@@ -53,6 +80,14 @@ struct RequestLoad {
   // Rows of the file beyond the table's last row; they are not loaded.
   int rows_left_out = 0;
 };
+
+// What a load puts in a row for each attribute the file row lacks.
+RowAttributes Load_Fallbacks(const TableKind& kind, const TableContext& context);
+
+// The cells a load gives a file row, `fallbacks` (Load_Fallbacks) for the
+// attributes it lacks; `address` holds the joined address the cells view.
+RowCells Loaded_Cells(const TableKind& kind, const RowAttributes& fallbacks, const RequestsFile::Row& file_row,
+                      std::string& address);
 
 // Resets the table and fills it from the file (var.xml or var2.xml): the k-th
 // element under the root fills row k+1, each attribute with its own fallback.

@@ -41,6 +41,20 @@ TEST(ReadRegularFile, ReadsUpToTheLimitAndRefusesMore) {
   EXPECT_EQ(read(dir / "empty", 0, error), "");
 }
 
+#ifdef __linux__
+// The size a file gives is only a hint: the files of /proc say 0 and still
+// have content, as a file that grows while it is read has more.
+TEST(ReadRegularFile, ReadsPastTheSizeTheFileGives) {
+  std::string error;
+  const std::optional<std::string> status = read("/proc/self/status", 1024 * 1024, error);
+  ASSERT_TRUE(status) << error;
+  EXPECT_EQ(status->rfind("Name:", 0), 0u);
+  EXPECT_NE(status->find("\nPid:"), std::string::npos);
+  EXPECT_FALSE(read("/proc/self/status", 8, error));
+  EXPECT_EQ(error, "larger than the limit of 8 bytes");
+}
+#endif
+
 TEST(ReadRegularFile, RefusesWhatIsNoRegularFile) {
   test::TempDir dir;
   std::string error;

@@ -73,6 +73,30 @@ TEST(Project, TableRowsAreEveryElementWithItsAttributesAsTheyStand) {
   EXPECT_EQ(file.rows.back()[var_file::COB], std::to_string(RequestTable::Data_Rows + 1));
 }
 
+// A row keeps each text as it stands, and a missing attribute apart from an
+// empty one: the screens and the images fall back only for a missing one.
+TEST(Project, ARowTellsAMissingAttributeFromAnEmptyOne) {
+  RequestsFile::Row::Values values;
+  values[var_file::Enable] = "Y";
+  values[var_file::COB] = "385";
+  values[var_file::Mnemonic] = "";
+  const RequestsFile::Row row(values);
+  EXPECT_EQ(row[var_file::Enable], "Y");
+  EXPECT_EQ(row[var_file::COB], "385");
+  EXPECT_EQ(row[var_file::Mnemonic], "");
+  EXPECT_EQ(row[var_file::CAN_Type], std::nullopt);
+  EXPECT_EQ(row[var_file::Port], std::nullopt);
+  EXPECT_EQ(RequestsFile::Row(values), row);
+
+  RequestsFile::Row::Values without_mnemonic = values;
+  without_mnemonic[var_file::Mnemonic] = std::nullopt;
+  RequestsFile::Row::Values empty_swap = values;
+  empty_swap[var_file::Swap] = "";
+  RequestsFile::Row::Values other_cob = values;
+  other_cob[var_file::COB] = "386";
+  for (const auto& other : {without_mnemonic, empty_swap, other_cob}) EXPECT_NE(RequestsFile::Row(other), row);
+}
+
 // A screen's unsaved table and the file OK would write from it are one and
 // the same to every reader: what Test probes is what the device gets.
 TEST(Project, ATableAsOnTheScreenIsTheFileItWouldBeSavedAs) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <span>
 
 #include "core/i18n/message_table.h"
@@ -228,6 +229,70 @@ TEST(RequestChecks, FailureTexts) {
             "Error row 7!! Slave IP Address holds a character that a project file cannot store: U+001B");
   EXPECT_EQ(Failure_Message(messages, Read_Requests(), {2, Col_Mnemonic, Msg_Row_Value_Too_Long, "255"}),
             "Error row 2!! Mnemonic is longer than 255 characters");
+}
+
+// A build checks the rows where the file holds them; what it finds must be
+// what the screen finds in the table it loads from the same file: rows
+// lacking attributes, addresses and types that load otherwise, gaps, rows
+// beyond the table's last one.
+TEST(RequestChecks, AFileIsCheckedAsItsScreenLoadsIt) {
+  using Value = std::optional<std::string>;
+  const Value missing;
+  // Per attribute, a value that passes first, then values that fail, fall
+  // back or sit at a limit; `missing` for a row without the attribute.
+  const std::array<std::vector<Value>, Row_Attribute_Count> values = {{
+      {"Y", missing, "N", " y ", ""},                                                                // Enable
+      {"385", missing, "", " ", "2047", "2048", "0x7FF", "536870912", "-1", "1\x01"},                // COB
+      {CAN_Type_11_Bits, missing, CAN_Type_29_Bits, "can 2.0b (29 BITS)", "", "other"},              // CAN_Type
+      {"192", missing, " 10 ", "256", "", "1.2"},                                                     // IP_Add_B1
+      {"168", missing, "", "x"},                                                                      // IP_Add_B2
+      {"0", missing, "1.2", " 7"},                                                                    // IP_Add_B3
+      {"11", missing, "-1", ""},                                                                      // IP_Add_B4
+      {"502", missing, "65536", ""},                                                                  // Port
+      {"1", missing, "255", "256"},                                                                   // ID_Modbus
+      {"3", missing, "0", "1", "2", "4", "9", " 1", "x"},                                             // Type
+      {"0", missing, "65535", "65536", ""},                                                           // Address_Word
+      {"4", missing, "1", "5", "64", "65", "0"},                                                      // Quantity
+      {"100", missing, "0", "100000001", ""},                                                         // PollTime
+      {"0", missing, "3", "-1"},                                                                      // MaxError
+      {"N", missing, "Y", ""},                                                                        // Swap
+      {"pump", missing, "", std::string(Mnemonic_Max_Characters + 1, 'm'), "\x1B", "caf\xC3\xA9", "\xFF"},  // Mnemonic
+  }};
+  std::mt19937 random(48230);
+  const auto pick = [&](const std::vector<Value>& choices) -> const Value& {
+    // Mostly the passing value, so that the later checks are reached too.
+    if (std::uniform_int_distribution<int>(0, 3)(random) != 0) return choices.front();
+    return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
+  };
+  const auto random_row = [&] {
+    RequestsFile::Row::Values row;
+    std::array<std::string, Row_Attribute_Count> texts;
+    for (std::size_t i = 0; i < Row_Attribute_Count; ++i) {
+      if (const Value& value = pick(values[i])) {
+        texts[i] = *value;
+        row[i] = texts[i];
+      }
+    }
+    return RequestsFile::Row(row);
+  };
+  for (int round = 0; round < 120; ++round) {
+    RequestsFile file;
+    file.name = "var.xml";
+    // A full table and one row more, now and then.
+    const int rows = round % 40 == 0 ? RequestTable::Data_Rows + 1 : std::uniform_int_distribution<int>(0, 6)(random);
+    for (int row = 0; row < rows; ++row) file.rows.push_back(random_row());
+    for (const TableKind* kind : Table_Kinds()) {
+      for (const TableContext& context : {Jumper_11, Jumper_29, Dip_Switch}) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + kind->file_name + ", device type " +
+                     std::to_string(context.Hard_Type) + ", CAN type " + std::to_string(context.Type_Can));
+        RequestTable table;
+        ASSERT_TRUE(Load_Requests(*kind, file, context, table));
+        for (const bool first_only : {false, true}) {
+          EXPECT_EQ(Check_Rows(*kind, file, context, first_only), Check_Rows(*kind, table, context, first_only));
+        }
+      }
+    }
+  }
 }
 
 TEST(RequestChecks, AnEmptyTablePasses) {
