@@ -233,11 +233,12 @@ class TFMainTest : public sw48230::test::ScreenTest {
   }
 
   void everyControlHasAnAccessibleName() {
-    test::ProgramDir program;
-    test::FakeServices fakes;
-    TFMain window(fakes.services(), program.fs_path());
+    test::ProgramFixture f;
+    f.program.add_open_project();
+    f.start();
+    test::open_every_screen(*f.window);
     QStringList unnamed;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
+    for (QWidget* widget : f.window->findChildren<QWidget*>()) {
       const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
                            qobject_cast<QListWidget*>(widget);
       if (control && widget->accessibleName().isEmpty()) {
@@ -269,19 +270,56 @@ class TFMainTest : public sw48230::test::ScreenTest {
     QCOMPARE(fakes.browser.urls[2], fakes.browser.urls[0]);
   }
 
+  // A start shows the main window alone; a screen is made when first opened
+  // and the same one serves every later opening.
+  void screensAreMadeAtTheirFirstOpeningAndKept() {
+    test::ProgramFixture f;
+    f.program.add_open_project();
+    f.start();
+    QCOMPARE(f.window->findChildren<QDialog*>(), QList<QDialog*>());
+
+    QStringList made;
+    test::open_every_screen(*f.window, [&](QDialog* screen) { made.append(screen->objectName()); });
+    QCOMPARE(made, (QStringList{"TFNew_Project", "TFOpenConf", "TFAbout", "TFSoftOptions", "TFParGen", "TFCOBRequest",
+                                "TFCOBSetting", "TFHistory", "TFBootTCP", "TFBootSer"}));
+    const QList<QDialog*> screens = f.window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(screens.size(), made.size());
+    test::open_every_screen(*f.window);
+    QCOMPARE(f.window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly), screens);
+  }
+
+  void terminationCancelsTheOpenDialogAndSavesTheSettings_data() {
+    QTest::addColumn<int>("opened");  // times the screen was opened and closed before
+    QTest::addColumn<bool>("open");   // whether it is open when the program is ended
+    QTest::newRow("no screen made") << 0 << false;
+    QTest::newRow("screen open") << 0 << true;
+    QTest::newRow("screen made and closed") << 1 << false;
+    QTest::newRow("screen reopened") << 1 << true;
+  }
   void terminationCancelsTheOpenDialogAndSavesTheSettings() {
+    QFETCH(int, opened);
+    QFETCH(bool, open);
     test::ProgramDir program;
     test::FakeServices fakes;
     TFMain window(fakes.services(), program.fs_path());
     window.show();
-    bool dialog_seen = false;
-    test::when_dialog_shown([&](QDialog*) {
-      dialog_seen = true;
+    for (int i = 0; i < opened; ++i) {
+      test::when_dialog_shown([](QDialog* dialog) { dialog->reject(); });
+      click(window, "Btn_New");
+    }
+    if (open) {
+      bool dialog_seen = false;
+      test::when_dialog_shown([&](QDialog*) {
+        dialog_seen = true;
+        window.Terminate();
+      });
+      click(window, "Btn_New");
+      QVERIFY(dialog_seen);
+    } else {
       window.Terminate();
-    });
-    click(window, "Btn_New");
-    QVERIFY(dialog_seen);
+    }
     QVERIFY(!window.isVisible());
+    for (const QDialog* dialog : window.findChildren<QDialog*>()) QVERIFY(!dialog->isVisible());
     QVERIFY(QFileInfo::exists(program.path("Velstrom.xml")));
     QVERIFY(!window.state().project_open());
   }
