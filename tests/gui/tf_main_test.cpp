@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 
 #include "core/i18n/message_table.h"
 #include "fakes.h"
+#include "gui/app/window_icon.h"
 #include "gui/ui/texts.h"
 #include "screen_test.h"
 
@@ -246,6 +248,24 @@ class TFMainTest : public sw48230::test::ScreenTest {
       }
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+  }
+
+  // Each size is built into the program as the installed icon's picture of
+  // that size, not another size scaled.
+  void theWindowIconHoldsTheInstalledPictureOfEachSize() {
+    const QIcon icon = window_icon();
+    QList<QSize> sizes;
+    for (const int size : Window_Icon_Sizes) sizes.append(QSize(size, size));
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const int size : Window_Icon_Sizes) {
+      const QImage installed(QStringLiteral(SW48230_PACKAGING_ICONS "/%1x%1/com.norvane.sw48230.png").arg(size));
+      QVERIFY(!installed.isNull());
+      const QImage built_in = icon.pixmap(size).toImage();
+      QCOMPARE(built_in.size(), installed.size());
+      // A pixmap keeps its colours premultiplied by their opacity.
+      constexpr QImage::Format drawn = QImage::Format_ARGB32_Premultiplied;
+      QCOMPARE(built_in.convertToFormat(drawn), installed.convertToFormat(drawn));
+    }
   }
 
   void theMakersAddressOpensTheHomePage() {
