@@ -268,6 +268,26 @@ class TFMainTest : public sw48230::test::ScreenTest {
     }
   }
 
+  // A size between two pictures is drawn from the larger one; none is
+  // blown up beyond its largest picture.
+  void theWindowIconFitsTheSizeAskedWithoutGrowing_data() {
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QSize>("given");
+    QTest::newRow("a picture's size") << QSize(48, 48) << QSize(48, 48);
+    QTest::newRow("between pictures") << QSize(20, 20) << QSize(20, 20);
+    QTest::newRow("not square") << QSize(40, 30) << QSize(30, 30);
+    QTest::newRow("beyond the largest") << QSize(300, 300) << QSize(128, 128);
+  }
+  void theWindowIconFitsTheSizeAskedWithoutGrowing() {
+    QFETCH(QSize, asked);
+    QFETCH(QSize, given);
+    const QIcon icon = window_icon();
+    QCOMPARE(icon.actualSize(asked), given);
+    const QPixmap drawn = icon.pixmap(asked);
+    QCOMPARE(drawn.size(), given);
+    QVERIFY(!drawn.toImage().allGray());  // the picture, not an empty one
+  }
+
   void theMakersAddressOpensTheHomePage() {
     test::ProgramDir program;
     test::FakeServices fakes;
