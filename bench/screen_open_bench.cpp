@@ -4,8 +4,11 @@
 //
 // BM_First_Opening builds the screen first, as the first click of a run
 //   does now that screens are made when first opened.
+// BM_First_Opening_Of_A_Built_Screen opens a screen built beforehand for
+//   the first time: the first click when all screens were made at start
+//   (its window, too, is made and laid out at its first showing).
 // BM_Later_Opening reopens a screen that was opened before: every later
-//   click, and every click when all screens were made at start.
+//   click.
 //
 // Runs on Qt's offscreen platform unless a display is given (Xvfb).
 
@@ -89,7 +92,8 @@ struct ScreenServices {
   Context context() { return {messages, fakes.services()}; }
 };
 
-void BM_First_Opening(benchmark::State& state) {
+// Opens a new screen in each iteration, its building timed or not.
+void open_new_screens(benchmark::State& state, bool time_building) {
   const BenchProject project;
   if (!project.written()) {
     state.SkipWithError("cannot write the project");
@@ -97,7 +101,9 @@ void BM_First_Opening(benchmark::State& state) {
   }
   ScreenServices services;
   for (auto _ : state) {
+    if (!time_building) state.PauseTiming();
     auto screen = std::make_unique<TFCOBRequest>(services.context(), services.copied, services.files, nullptr);
+    if (!time_building) state.ResumeTiming();
     open_once(*screen, project);
     state.PauseTiming();
     screen.reset();
@@ -105,6 +111,9 @@ void BM_First_Opening(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_First_Opening(benchmark::State& state) { open_new_screens(state, true); }
+void BM_First_Opening_Of_A_Built_Screen(benchmark::State& state) { open_new_screens(state, false); }
 
 void BM_Later_Opening(benchmark::State& state) {
   const BenchProject project;
@@ -119,6 +128,7 @@ void BM_Later_Opening(benchmark::State& state) {
 }
 
 BENCHMARK(BM_First_Opening)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_First_Opening_Of_A_Built_Screen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Later_Opening)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

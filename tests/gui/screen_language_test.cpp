@@ -269,6 +269,46 @@ class ScreenLanguageTest : public test::ScreenTest {
     });
   }
 
+  // The value that needs the most room fits its column wherever its row is,
+  // shown at the opening or far down the table.
+  void theWidestValueOfAnyRowFitsItsColumn_data() {
+    QTest::addColumn<int>("wide_row");
+    QTest::addColumn<QString>("wide");
+    QTest::newRow("far down") << 390 << QStringLiteral("WWWWWWWWWWWWWW");
+    QTest::newRow("beyond ASCII, far down")
+        << 377
+        << QStringLiteral("\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6");
+    QTest::newRow("shown at the opening") << 2 << QStringLiteral("MMMMMMMMMMMMMM");
+  }
+  void theWidestValueOfAnyRowFitsItsColumn() {
+    QFETCH(int, wide_row);
+    QFETCH(QString, wide);
+    LanguageFixture f(QStringLiteral("English"), 1);
+    QByteArray rows = "<R>";
+    for (int row = 1; row <= 400; ++row) {
+      const QString mnemonic = row == wide_row ? wide : QStringLiteral("p%1").arg(row);
+      const QByteArray cob = row == wide_row + 1 ? "536870911" : QByteArray::number(row);
+      rows += "<row Enable=\"Y\" COB=\"" + cob + "\" Mnemonic=\"" + mnemonic.toUtf8() + "\"/>";
+    }
+    f.program.write("PROJECTS/Plant1/var.xml", rows + "</R>");
+    f.start();
+    f.open("Btn_COB_Request", nullptr, [&](QDialog* screen) {
+      auto* grid = find<QTableView>(screen, "ACG_Modbus");
+      QVERIFY(grid->rowAt(grid->viewport()->height()) < 300);  // the wide rows are out of sight
+      const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+      for (const int col : {static_cast<int>(Col_COB), static_cast<int>(Col_Mnemonic)}) {
+        int needed = 0;
+        for (int row = 0; row < 400; ++row) {
+          const QString text = grid->model()->index(row, col).data().toString();
+          needed = std::max(needed, grid->fontMetrics().horizontalAdvance(text) + margins);
+        }
+        QVERIFY2(
+            needed <= grid->columnWidth(col),
+            qPrintable(QStringLiteral("column %1 needs %2, has %3").arg(col).arg(needed).arg(grid->columnWidth(col))));
+      }
+    });
+  }
+
   // A window changes its size only when the user resizes it: the summary of
   // a test fits the width the window has, and its whole text is the line's
   // hint.
@@ -300,11 +340,13 @@ class ScreenLanguageTest : public test::ScreenTest {
       QCOMPARE(summary->toolTip(), summary->text());
       QCOMPARE(summary->accessibleDescription(), summary->text());
       const QString shown = summary->shown_text();
-      QVERIFY2(shown == summary->text() ||
-                   (shown.endsWith(QChar(0x2026)) && summary->text().startsWith(shown.chopped(1))),
-               qPrintable(shown + QStringLiteral(" / ") + summary->text()));
-      QVERIFY2(summary->fontMetrics().horizontalAdvance(shown) <= summary->width(),
-               qPrintable(QStringLiteral("%1 > %2").arg(summary->fontMetrics().horizontalAdvance(shown)).arg(summary->width())));
+      QVERIFY2(
+          shown == summary->text() || (shown.endsWith(QChar(0x2026)) && summary->text().startsWith(shown.chopped(1))),
+          qPrintable(shown + QStringLiteral(" / ") + summary->text()));
+      QVERIFY2(
+          summary->fontMetrics().horizontalAdvance(shown) <= summary->width(),
+          qPrintable(
+              QStringLiteral("%1 > %2").arg(summary->fontMetrics().horizontalAdvance(shown)).arg(summary->width())));
       // Narrower, the window keeps the line within it.
       screen->resize(screen->minimumSizeHint().width(), screen->height());
       QTest::qWait(50);
@@ -365,9 +407,10 @@ class ScreenLanguageTest : public test::ScreenTest {
                qPrintable(QString::number(screen->frameGeometry().width())));
       const int title = grid->horizontalHeader()->sectionSizeHint(Col_Mnemonic);
       const int left = grid->columnViewportPosition(Col_Mnemonic);
-      QVERIFY2(left >= 0 && left + title <= grid->viewport()->width(),
-               qPrintable(QStringLiteral("Mnemonic at %1, %2 wide, in %3").arg(left).arg(title).arg(
-                   grid->viewport()->width())));
+      QVERIFY2(
+          left >= 0 && left + title <= grid->viewport()->width(),
+          qPrintable(
+              QStringLiteral("Mnemonic at %1, %2 wide, in %3").arg(left).arg(title).arg(grid->viewport()->width())));
       QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
     });
   }
@@ -378,8 +421,8 @@ class ScreenLanguageTest : public test::ScreenTest {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QByteArray>("button");
     for (const char* language : {"English", "Italiano", "Deutsch"}) {
-      for (const char* button : {"Btn_New", "Btn_Open", "Btn_Opz", "Btn_Prm_Gen", "Btn_COB_Request",
-                                 "Btn_COB_Setting", "Btn_History", "Btn_Info"}) {
+      for (const char* button : {"Btn_New", "Btn_Open", "Btn_Opz", "Btn_Prm_Gen", "Btn_COB_Request", "Btn_COB_Setting",
+                                 "Btn_History", "Btn_Info"}) {
         QTest::addRow("%s, %s", language, button) << QString::fromLatin1(language) << QByteArray(button);
       }
     }
@@ -396,10 +439,10 @@ class ScreenLanguageTest : public test::ScreenTest {
       bold.setBold(true);
       const int buttons = 3 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
       const int needed = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + buttons;
-      QVERIFY2(dialog->width() >= needed, qPrintable(QStringLiteral("\"%1\" needs %2, has %3")
-                                                        .arg(dialog->windowTitle())
-                                                        .arg(needed)
-                                                        .arg(dialog->width())));
+      QVERIFY2(
+          dialog->width() >= needed,
+          qPrintable(
+              QStringLiteral("\"%1\" needs %2, has %3").arg(dialog->windowTitle()).arg(needed).arg(dialog->width())));
     });
   }
 };
