@@ -276,7 +276,7 @@ class TFMainTest : public sw48230::test::ScreenTest {
     QTest::newRow("a picture's size") << QSize(48, 48) << QSize(48, 48);
     QTest::newRow("between pictures") << QSize(20, 20) << QSize(20, 20);
     QTest::newRow("not square") << QSize(40, 30) << QSize(30, 30);
-    QTest::newRow("beyond the largest") << QSize(300, 300) << QSize(128, 128);
+    QTest::newRow("beyond the largest") << QSize(300, 300) << QSize(64, 64);
   }
   void theWindowIconFitsTheSizeAskedWithoutGrowing() {
     QFETCH(QSize, asked);
