@@ -340,13 +340,11 @@ class ScreenLanguageTest : public test::ScreenTest {
       QCOMPARE(summary->toolTip(), summary->text());
       QCOMPARE(summary->accessibleDescription(), summary->text());
       const QString shown = summary->shown_text();
-      QVERIFY2(
-          shown == summary->text() || (shown.endsWith(QChar(0x2026)) && summary->text().startsWith(shown.chopped(1))),
-          qPrintable(shown + QStringLiteral(" / ") + summary->text()));
-      QVERIFY2(
-          summary->fontMetrics().horizontalAdvance(shown) <= summary->width(),
-          qPrintable(
-              QStringLiteral("%1 > %2").arg(summary->fontMetrics().horizontalAdvance(shown)).arg(summary->width())));
+      QVERIFY2(shown == summary->text() ||
+                   (shown.endsWith(QChar(0x2026)) && summary->text().startsWith(shown.chopped(1))),
+               qPrintable(shown + QStringLiteral(" / ") + summary->text()));
+      QVERIFY2(summary->fontMetrics().horizontalAdvance(shown) <= summary->width(),
+               qPrintable(QStringLiteral("%1 > %2").arg(summary->fontMetrics().horizontalAdvance(shown)).arg(summary->width())));
       // Narrower, the window keeps the line within it.
       screen->resize(screen->minimumSizeHint().width(), screen->height());
       QTest::qWait(50);
@@ -407,10 +405,9 @@ class ScreenLanguageTest : public test::ScreenTest {
                qPrintable(QString::number(screen->frameGeometry().width())));
       const int title = grid->horizontalHeader()->sectionSizeHint(Col_Mnemonic);
       const int left = grid->columnViewportPosition(Col_Mnemonic);
-      QVERIFY2(
-          left >= 0 && left + title <= grid->viewport()->width(),
-          qPrintable(
-              QStringLiteral("Mnemonic at %1, %2 wide, in %3").arg(left).arg(title).arg(grid->viewport()->width())));
+      QVERIFY2(left >= 0 && left + title <= grid->viewport()->width(),
+               qPrintable(QStringLiteral("Mnemonic at %1, %2 wide, in %3").arg(left).arg(title).arg(
+                   grid->viewport()->width())));
       QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
     });
   }
@@ -421,8 +418,8 @@ class ScreenLanguageTest : public test::ScreenTest {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QByteArray>("button");
     for (const char* language : {"English", "Italiano", "Deutsch"}) {
-      for (const char* button : {"Btn_New", "Btn_Open", "Btn_Opz", "Btn_Prm_Gen", "Btn_COB_Request", "Btn_COB_Setting",
-                                 "Btn_History", "Btn_Info"}) {
+      for (const char* button : {"Btn_New", "Btn_Open", "Btn_Opz", "Btn_Prm_Gen", "Btn_COB_Request",
+                                 "Btn_COB_Setting", "Btn_History", "Btn_Info"}) {
         QTest::addRow("%s, %s", language, button) << QString::fromLatin1(language) << QByteArray(button);
       }
     }
@@ -439,10 +436,10 @@ class ScreenLanguageTest : public test::ScreenTest {
       bold.setBold(true);
       const int buttons = 3 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
       const int needed = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + buttons;
-      QVERIFY2(
-          dialog->width() >= needed,
-          qPrintable(
-              QStringLiteral("\"%1\" needs %2, has %3").arg(dialog->windowTitle()).arg(needed).arg(dialog->width())));
+      QVERIFY2(dialog->width() >= needed, qPrintable(QStringLiteral("\"%1\" needs %2, has %3")
+                                                        .arg(dialog->windowTitle())
+                                                        .arg(needed)
+                                                        .arg(dialog->width())));
     });
   }
 };

@@ -301,13 +301,14 @@ void TFMain::Open_Settings() {
 
 void TFMain::Open_Table(RequestScreen& screen, const TableKind& kind) {
   const std::filesystem::path dir = state_.Project_Dir;
-  screen.Open(Load_Project(dir),
-              [this, dir, &kind](const RequestTable& table) {
-                return Save_Table(dir, kind, table, context_.services.clock.wall_time());
-              },
-              {.jump_fields = state_.enable_jump_field_tables,
-               .double_click_auto_size = state_.Double_Click_Auto_Size,
-               .language_separator = Language_Csv_Separator(state_.Language_Name)});
+  screen.Open(
+      Load_Project(dir),
+      [this, dir, &kind](const RequestTable& table) {
+        return Save_Table(dir, kind, table, context_.services.clock.wall_time());
+      },
+      {.jump_fields = state_.enable_jump_field_tables,
+       .double_click_auto_size = state_.Double_Click_Auto_Size,
+       .language_separator = Language_Csv_Separator(state_.Language_Name)});
 }
 
 // Builds the image and writes both files before the update screen opens. A

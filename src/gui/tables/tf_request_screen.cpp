@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
-#include <QSplitter>
 #include <QStyle>
+#include <QSplitter>
 #include <QTableView>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -165,7 +165,7 @@ class RequestTableView final : public QTableView {
         hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     // Where no editor opened (a check box), the grid has the keyboard.
     typing_at_ = (chosen || moved_on) && state() != EditingState && hasFocus() ? QPersistentModelIndex(currentIndex())
-                                                                               : QPersistentModelIndex();
+                                                                             : QPersistentModelIndex();
   }
 
   bool focusNextPrevChild(bool next) override {
@@ -831,8 +831,8 @@ void RequestScreen::Fit_Value(int row, int col) {
 // scrolling, and no wider than the screen; a window the user made wider
 // stays so.
 void RequestScreen::Fit_Opening_Width() {
-  int grid =
-      2 * ACG_Modbus->frameWidth() + ACG_Modbus->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ACG_Modbus);
+  int grid = 2 * ACG_Modbus->frameWidth() + ACG_Modbus->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                                 ACG_Modbus);
   for (int col = 0; col <= RequestTableModel::Col_Result; ++col) {
     if (ACG_Modbus->isColumnHidden(col)) continue;
     grid += col == Col_Mnemonic ? ACG_Modbus->horizontalHeader()->sectionSizeHint(col) : ACG_Modbus->columnWidth(col);
