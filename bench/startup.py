@@ -2,7 +2,9 @@
 """Start-up time and peak memory of the configurator against a bare Qt window.
 
 Both programs quit as soon as their main window is shown (the configurator
-with all its screens created). Prints the medians and their ratios.
+makes its other screens only when they are first opened, so a start costs
+its main window). Prints the medians and their ratios against the goal:
+the configurator within 1.2 times the bare window's time and peak memory.
 
 Usage: bench/startup.py [BUILD_DIR] [--runs N]
 The build should be a Release build without sanitizers, e.g.
@@ -15,6 +17,10 @@ import statistics
 import subprocess
 import tempfile
 import time
+
+# The most the configurator's start may cost, in time and in peak memory, as
+# a multiple of the bare window's.
+GOAL_RATIO = 1.2
 
 
 def measure(command, runs, env):
@@ -51,8 +57,8 @@ def main():
     print(f"platform: {env.get('QT_QPA_PLATFORM', 'display')}, runs: {args.runs}")
     print(f"bare window   : {bare_time * 1000:8.1f} ms  {bare_peak / 1024:8.1f} MiB peak")
     print(f"configurator  : {app_time * 1000:8.1f} ms  {app_peak / 1024:8.1f} MiB peak")
-    print(f"ratio (time)  : {app_time / bare_time:8.2f}x   goal <= 1.5x")
-    print(f"ratio (memory): {app_peak / bare_peak:8.2f}x")
+    print(f"ratio (time)  : {app_time / bare_time:8.2f}x   goal <= {GOAL_RATIO}x")
+    print(f"ratio (memory): {app_peak / bare_peak:8.2f}x   goal <= {GOAL_RATIO}x")
 
 
 if __name__ == "__main__":

@@ -19,9 +19,10 @@ qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 options=(
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-  # What the screens and their tests link: Core, Gui, Widgets, Network, Test
-  # and PrintSupport (the plot widget prints), with the windows, offscreen and
-  # minimal platforms.
+  # What the screens and their tests link: Core, Gui, Widgets, Test and
+  # PrintSupport (the plot widget prints), Network for the update check's
+  # tests only (the program speaks HTTP on the system's sockets), with the
+  # windows, offscreen and minimal platforms.
   -DFEATURE_printsupport=ON -DFEATURE_testlib=ON -DFEATURE_network=ON
   -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_vulkan=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_zstd=OFF -DFEATURE_openssl=OFF

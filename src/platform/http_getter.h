@@ -22,8 +22,10 @@ class HttpGetter {
 };
 
 // Talks HTTP/1.0 over a TCP socket, so that the request carries exactly the
-// request line and headers asked for. While it waits the windows are still
-// painted, but take no user input.
+// request line and headers asked for, to the host's addresses (IPv4 or IPv6)
+// directly, never through a proxy. The whole request, the name's look-up
+// included, has `timeout_ms`. While it waits the windows are still painted,
+// but take no user input.
 class QtHttpGetter final : public HttpGetter {
  public:
   static constexpr int Default_Timeout_Ms = 5000;

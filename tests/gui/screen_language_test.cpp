@@ -269,6 +269,46 @@ class ScreenLanguageTest : public test::ScreenTest {
     });
   }
 
+  // The value that needs the most room fits its column wherever its row is,
+  // shown at the opening or far down the table.
+  void theWidestValueOfAnyRowFitsItsColumn_data() {
+    QTest::addColumn<int>("wide_row");
+    QTest::addColumn<QString>("wide");
+    QTest::newRow("far down") << 390 << QStringLiteral("WWWWWWWWWWWWWW");
+    QTest::newRow("beyond ASCII, far down")
+        << 377
+        << QStringLiteral("\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6\u00d6");
+    QTest::newRow("shown at the opening") << 2 << QStringLiteral("MMMMMMMMMMMMMM");
+  }
+  void theWidestValueOfAnyRowFitsItsColumn() {
+    QFETCH(int, wide_row);
+    QFETCH(QString, wide);
+    LanguageFixture f(QStringLiteral("English"), 1);
+    QByteArray rows = "<R>";
+    for (int row = 1; row <= 400; ++row) {
+      const QString mnemonic = row == wide_row ? wide : QStringLiteral("p%1").arg(row);
+      const QByteArray cob = row == wide_row + 1 ? "536870911" : QByteArray::number(row);
+      rows += "<row Enable=\"Y\" COB=\"" + cob + "\" Mnemonic=\"" + mnemonic.toUtf8() + "\"/>";
+    }
+    f.program.write("PROJECTS/Plant1/var.xml", rows + "</R>");
+    f.start();
+    f.open("Btn_COB_Request", nullptr, [&](QDialog* screen) {
+      auto* grid = find<QTableView>(screen, "ACG_Modbus");
+      QVERIFY(grid->rowAt(grid->viewport()->height()) < 300);  // the wide rows are out of sight
+      const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+      for (const int col : {static_cast<int>(Col_COB), static_cast<int>(Col_Mnemonic)}) {
+        int needed = 0;
+        for (int row = 0; row < 400; ++row) {
+          const QString text = grid->model()->index(row, col).data().toString();
+          needed = std::max(needed, grid->fontMetrics().horizontalAdvance(text) + margins);
+        }
+        QVERIFY2(
+            needed <= grid->columnWidth(col),
+            qPrintable(QStringLiteral("column %1 needs %2, has %3").arg(col).arg(needed).arg(grid->columnWidth(col))));
+      }
+    });
+  }
+
   // A window changes its size only when the user resizes it: the summary of
   // a test fits the width the window has, and its whole text is the line's
   // hint.

@@ -91,6 +91,25 @@ void ProgramFixture::open(const char* button, const char* screen, const std::fun
   QVERIFY2(shown, button);
 }
 
+void open_every_screen(TFMain& window, const std::function<void(QDialog*)>& act) {
+  const auto open = [&](const QString& what, const std::function<void()>& opening) {
+    bool shown = false;
+    when_dialog_shown([&](QDialog* dialog) {
+      shown = true;
+      if (act) act(dialog);
+      if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+    });
+    opening();
+    QVERIFY2(shown, qPrintable(what));
+  };
+  for (const char* button : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen", "Btn_COB_Request",
+                             "Btn_COB_Setting", "Btn_History"}) {
+    open(QString::fromLatin1(button), [&] { click(&window, button); });
+  }
+  open(QStringLiteral("Ethernet update"), [&] { window.Show_Update_Screen(ImageKind::Bank2); });
+  open(QStringLiteral("serial update"), [&] { window.Show_Update_Screen(ImageKind::Bank); });
+}
+
 void missing_control(const QObject* parent, const char* name, const std::source_location& where) {
   const QString text = QStringLiteral("no control %1 in %2").arg(QString::fromLatin1(name), parent->objectName());
   QTest::qFail(qPrintable(text), where.file_name(), static_cast<int>(where.line()));

@@ -99,6 +99,12 @@ struct ProgramFixture {
   std::unique_ptr<TFMain> window;
 };
 
+// Opens every screen of `window` once, so that all of them are made: the
+// button of each step (the ones of a project need one open) and the update
+// screens of both kinds of image. `act` sees each screen while it is shown;
+// each is then cancelled. Fails unless every one opened.
+void open_every_screen(TFMain& window, const std::function<void(QDialog*)>& act = {});
+
 // Fails the running test at the caller's line, naming the control, and
 // stops the program: nothing is left to drive.
 [[noreturn]] void missing_control(const QObject* parent, const char* name, const std::source_location& where);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 
 #include "core/i18n/message_table.h"
 #include "fakes.h"
+#include "gui/app/window_icon.h"
 #include "gui/ui/texts.h"
 #include "screen_test.h"
 
@@ -233,11 +235,12 @@ class TFMainTest : public sw48230::test::ScreenTest {
   }
 
   void everyControlHasAnAccessibleName() {
-    test::ProgramDir program;
-    test::FakeServices fakes;
-    TFMain window(fakes.services(), program.fs_path());
+    test::ProgramFixture f;
+    f.program.add_open_project();
+    f.start();
+    test::open_every_screen(*f.window);
     QStringList unnamed;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
+    for (QWidget* widget : f.window->findChildren<QWidget*>()) {
       const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
                            qobject_cast<QListWidget*>(widget);
       if (control && widget->accessibleName().isEmpty()) {
@@ -245,6 +248,44 @@ class TFMainTest : public sw48230::test::ScreenTest {
       }
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+  }
+
+  // Each size is built into the program as the installed icon's picture of
+  // that size, not another size scaled.
+  void theWindowIconHoldsTheInstalledPictureOfEachSize() {
+    const QIcon icon = window_icon();
+    QList<QSize> sizes;
+    for (const int size : Window_Icon_Sizes) sizes.append(QSize(size, size));
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const int size : Window_Icon_Sizes) {
+      const QImage installed(QStringLiteral(SW48230_PACKAGING_ICONS "/%1x%1/com.norvane.sw48230.png").arg(size));
+      QVERIFY(!installed.isNull());
+      const QImage built_in = icon.pixmap(size).toImage();
+      QCOMPARE(built_in.size(), installed.size());
+      // A pixmap keeps its colours premultiplied by their opacity.
+      constexpr QImage::Format drawn = QImage::Format_ARGB32_Premultiplied;
+      QCOMPARE(built_in.convertToFormat(drawn), installed.convertToFormat(drawn));
+    }
+  }
+
+  // A size between two pictures is drawn from the larger one; none is
+  // blown up beyond its largest picture.
+  void theWindowIconFitsTheSizeAskedWithoutGrowing_data() {
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QSize>("given");
+    QTest::newRow("a picture's size") << QSize(48, 48) << QSize(48, 48);
+    QTest::newRow("between pictures") << QSize(20, 20) << QSize(20, 20);
+    QTest::newRow("not square") << QSize(40, 30) << QSize(30, 30);
+    QTest::newRow("beyond the largest") << QSize(300, 300) << QSize(64, 64);
+  }
+  void theWindowIconFitsTheSizeAskedWithoutGrowing() {
+    QFETCH(QSize, asked);
+    QFETCH(QSize, given);
+    const QIcon icon = window_icon();
+    QCOMPARE(icon.actualSize(asked), given);
+    const QPixmap drawn = icon.pixmap(asked);
+    QCOMPARE(drawn.size(), given);
+    QVERIFY(!drawn.toImage().allGray());  // the picture, not an empty one
   }
 
   void theMakersAddressOpensTheHomePage() {
@@ -269,19 +310,56 @@ class TFMainTest : public sw48230::test::ScreenTest {
     QCOMPARE(fakes.browser.urls[2], fakes.browser.urls[0]);
   }
 
+  // A start shows the main window alone; a screen is made when first opened
+  // and the same one serves every later opening.
+  void screensAreMadeAtTheirFirstOpeningAndKept() {
+    test::ProgramFixture f;
+    f.program.add_open_project();
+    f.start();
+    QCOMPARE(f.window->findChildren<QDialog*>(), QList<QDialog*>());
+
+    QStringList made;
+    test::open_every_screen(*f.window, [&](QDialog* screen) { made.append(screen->objectName()); });
+    QCOMPARE(made, (QStringList{"TFNew_Project", "TFOpenConf", "TFAbout", "TFSoftOptions", "TFParGen", "TFCOBRequest",
+                                "TFCOBSetting", "TFHistory", "TFBootTCP", "TFBootSer"}));
+    const QList<QDialog*> screens = f.window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(screens.size(), made.size());
+    test::open_every_screen(*f.window);
+    QCOMPARE(f.window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly), screens);
+  }
+
+  void terminationCancelsTheOpenDialogAndSavesTheSettings_data() {
+    QTest::addColumn<int>("opened");  // times the screen was opened and closed before
+    QTest::addColumn<bool>("open");   // whether it is open when the program is ended
+    QTest::newRow("no screen made") << 0 << false;
+    QTest::newRow("screen open") << 0 << true;
+    QTest::newRow("screen made and closed") << 1 << false;
+    QTest::newRow("screen reopened") << 1 << true;
+  }
   void terminationCancelsTheOpenDialogAndSavesTheSettings() {
+    QFETCH(int, opened);
+    QFETCH(bool, open);
     test::ProgramDir program;
     test::FakeServices fakes;
     TFMain window(fakes.services(), program.fs_path());
     window.show();
-    bool dialog_seen = false;
-    test::when_dialog_shown([&](QDialog*) {
-      dialog_seen = true;
+    for (int i = 0; i < opened; ++i) {
+      test::when_dialog_shown([](QDialog* dialog) { dialog->reject(); });
+      click(window, "Btn_New");
+    }
+    if (open) {
+      bool dialog_seen = false;
+      test::when_dialog_shown([&](QDialog*) {
+        dialog_seen = true;
+        window.Terminate();
+      });
+      click(window, "Btn_New");
+      QVERIFY(dialog_seen);
+    } else {
       window.Terminate();
-    });
-    click(window, "Btn_New");
-    QVERIFY(dialog_seen);
+    }
     QVERIFY(!window.isVisible());
+    for (const QDialog* dialog : window.findChildren<QDialog*>()) QVERIFY(!dialog->isVisible());
     QVERIFY(QFileInfo::exists(program.path("Velstrom.xml")));
     QVERIFY(!window.state().project_open());
   }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/app/main_window_messages.h"
 #include "core/common/file_read.h"
 #include "core/i18n/message_table.h"
 #include "gui/app/tf_main.h"
@@ -29,6 +30,7 @@ QByteArray tagged_language(const char* tag) {
 }
 
 using test::click;
+using test::default_text;
 using test::find;
 
 // The names in the language slots that are shown, slot 1 to 6.
@@ -191,7 +193,11 @@ class TFSoftOptionsTest : public sw48230::test::ScreenTest {
   void choosingALanguageRecaptionsEveryScreenAndCancelKeepsTheName() {
     Program program;
     program.add_language("Italiano.lng", tagged_language("IT"));
+    program.program.add_open_project();
     program.start();
+    // Every screen is made before the change, so each must follow it.
+    test::open_every_screen(*program.window);
+    const QByteArray settings = program.read("Velstrom.xml");
     auto* begin = find<QLabel>(program.window.get(), "L_Begin");
     auto* project_label = find<QLabel>(program.window.get(), "L_Name_Conf");
     program.options([&](QDialog* dialog) {
@@ -206,7 +212,7 @@ class TFSoftOptionsTest : public sw48230::test::ScreenTest {
       QCOMPARE(begin->text(), QStringLiteral("IT0"));
       QCOMPARE(find<QPushButton>(program.window.get(), "Btn_New")->toolTip(), QStringLiteral("IT253"));
       const QList<Screen*> screens = program.window->findChildren<Screen*>();
-      QVERIFY(screens.size() >= 3);
+      QCOMPARE(screens.size(), 9);
       for (Screen* screen : screens) {
         QVERIFY2(screen->windowTitle().startsWith("IT"), qPrintable(screen->objectName()));
         QVERIFY2(find<QLabel>(screen, "L_SW_Desc")->text().startsWith("IT"), qPrintable(screen->objectName()));
@@ -215,7 +221,7 @@ class TFSoftOptionsTest : public sw48230::test::ScreenTest {
       QCOMPARE(find<QLabel>(dialog, "L_Page_Lang")->text(), QStringLiteral("IT431IT441"));
       QCOMPARE(find<QPushButton>(dialog, "Btn_OK")->text(), QStringLiteral("IT50"));
       // The project labels change only with the project.
-      QCOMPARE(project_label->text(), QStringLiteral("None Configuration Opened "));
+      QCOMPARE(project_label->text(), default_text(Msg_Main_Project_Opened));
 
       // The question is asked for the language in use as well.
       program.fakes.boxes.answers = {true};
@@ -225,13 +231,40 @@ class TFSoftOptionsTest : public sw48230::test::ScreenTest {
     });
     QCOMPARE(program.window->state().Language_Name, std::string("English"));
     QCOMPARE(begin->text(), QStringLiteral("IT0"));
-    QVERIFY(!QFileInfo::exists(program.file("Velstrom.xml")));
+    QCOMPARE(program.read("Velstrom.xml"), settings);  // Cancel wrote nothing
 
     // The next visit starts from the committed name, in the texts in force.
     program.options(
         [](QDialog* dialog) { QCOMPARE(find<QLabel>(dialog, "L_Sel_Lang")->text(), QStringLiteral("IT42English")); });
     program.window->close();
     QVERIFY(program.read("Velstrom.xml").contains("<language>English</language>"));
+  }
+
+  // Screens are made when first opened: one first opened after a change
+  // takes the language then in force.
+  void aScreenFirstOpenedAfterALanguageChangeIsInThatLanguage() {
+    Program program;
+    program.add_language("Italiano.lng", tagged_language("IT"));
+    program.program.add_open_project();
+    program.start();
+    program.options([&](QDialog* dialog) {
+      program.fakes.boxes.answers = {true};
+      click(dialog, "I_L1");
+      click(dialog, "Btn_OK");
+    });
+    QCOMPARE(program.window->state().Language_Name, std::string("Italiano"));
+    QStringList english;
+    int screens = 0;
+    test::open_every_screen(*program.window, [&](QDialog* dialog) {
+      auto* screen = qobject_cast<Screen*>(dialog);
+      if (screen == nullptr) return;  // the About box has no texts of the table
+      ++screens;
+      if (!screen->windowTitle().startsWith("IT") || !find<QLabel>(screen, "L_SW_Desc")->text().startsWith("IT")) {
+        english.append(screen->objectName());
+      }
+    });
+    QCOMPARE(screens, 9);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(", ")));
   }
 
   void okCommitsTheChoicesAndTheSettingsAreWrittenAtOnce() {

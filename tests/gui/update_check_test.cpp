@@ -1,3 +1,10 @@
+#ifdef __linux__
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+#endif
+
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,8 +32,8 @@ constexpr int Test_Timeout_Ms = 300;
 // when the queue is empty.
 class VersionServer : public QObject {
  public:
-  VersionServer() {
-    QVERIFY(server_.listen(QHostAddress::LocalHost, 0));
+  explicit VersionServer(const QHostAddress& address = QHostAddress::LocalHost) {
+    QVERIFY(server_.listen(address, 0));
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
@@ -34,6 +41,7 @@ class VersionServer : public QObject {
     });
   }
   QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
+  quint16 port() const { return server_.serverPort(); }
 
   std::deque<QByteArray> replies;
   QList<QByteArray> requests;
@@ -150,6 +158,78 @@ class UpdateCheckTest : public sw48230::test::ScreenTest {
     QtHttpGetter http(host.toStdString(), Test_Timeout_Ms);
     QCOMPARE(http.get("/", {}), std::string());
   }
+
+  // The host's name is looked up, and each of its addresses tried in turn,
+  // IPv6 as IPv4.
+  void aHostIsReachedByNameOrAddressOfEitherFamily_data() {
+    QTest::addColumn<QString>("name");  // %1: the server's port
+    QTest::addColumn<bool>("ipv6");     // where the server listens
+    QTest::newRow("IPv4 address") << "127.0.0.1:%1" << false;
+    QTest::newRow("IPv6 address") << "[::1]:%1" << true;
+    QTest::newRow("name, IPv4 server") << "localhost:%1" << false;
+  }
+  void aHostIsReachedByNameOrAddressOfEitherFamily() {
+    QFETCH(QString, name);
+    QFETCH(bool, ipv6);
+    if (ipv6 && !QTcpServer().listen(QHostAddress::LocalHostIPv6, 0)) QSKIP("this system has no IPv6 loopback");
+    VersionServer server(ipv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost);
+    server.replies = {ok("VER. 2.010")};
+    QtHttpGetter http(name.arg(server.port()).toStdString(), Test_Timeout_Ms);
+    QCOMPARE(http.get("/v", {}), std::string("VER. 2.010"));
+    QCOMPARE(server.requests.size(), 1);
+  }
+
+  // Whatever goes wrong, the request ends by its deadline with nothing.
+  void aFailedRequestGivesNothingByItsDeadline_data() {
+    QTest::addColumn<QByteArray>("reply");  // empty: the server keeps silent
+    QTest::newRow("silent server") << QByteArray();
+    QTest::newRow("reply over the limit") << ok(QByteArray(64 * 1024, 'x'));
+    QTest::newRow("reply cut short") << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 20\r\n\r\nVER.");
+    QTest::newRow("no reply at all") << QByteArray("\r\n");
+  }
+  void aFailedRequestGivesNothingByItsDeadline() {
+    QFETCH(QByteArray, reply);
+    VersionServer server;
+    if (!reply.isEmpty()) server.replies = {reply};
+    QtHttpGetter http(server.host().toStdString(), Test_Timeout_Ms);
+    QElapsedTimer took;
+    took.start();
+    QCOMPARE(http.get("/v", {}), std::string());
+    QVERIFY2(took.elapsed() < 10 * Test_Timeout_Ms, qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(server.requests.size(), 1);
+  }
+
+  // A reply of exactly the limit is still taken.
+  void aReplyUpToTheLimitIsTaken() {
+    VersionServer server;
+    const QByteArray head = ok(QByteArray());
+    const QByteArray body(QtHttpGetter::Default_Reply_Limit - head.size(), 'v');
+    server.replies = {head + body};
+    QtHttpGetter http(server.host().toStdString(), Test_Timeout_Ms);
+    QCOMPARE(http.get("/v", {}), body.toStdString());
+  }
+
+#ifdef __linux__
+  // The look-up runs in a network of the test's own with no interface up,
+  // so that no question leaves this computer.
+  void aNameThatDoesNotResolveGivesNothing() {
+    const int own_network = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    QVERIFY(own_network >= 0);
+    if (::unshare(CLONE_NEWNET) != 0) {
+      ::close(own_network);
+      QSKIP("this user may not make a network of its own");
+    }
+    std::string got = "not asked";
+    {
+      QtHttpGetter http("sw48230-update.invalid:80", Test_Timeout_Ms);
+      got = http.get("/v", {});
+    }
+    const bool back = ::setns(own_network, CLONE_NEWNET) == 0;
+    ::close(own_network);
+    if (!back) qFatal("cannot return to the test's network");
+    QCOMPARE(got, std::string());
+  }
+#endif
 
   void theWindowsKeepBeingServedWhileTheRequestWaits() {
     VersionServer silent;

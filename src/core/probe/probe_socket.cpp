@@ -79,15 +79,34 @@ SocketError timed_out() { return socket_error(ETIMEDOUT); }
 
 }  // namespace
 
+#ifdef _WIN32
+SocketsInUse::SocketsInUse() {
+  WSADATA data;
+  started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+
+SocketsInUse::~SocketsInUse() {
+  if (started_) WSACleanup();
+}
+#else
+SocketsInUse::SocketsInUse() = default;
+SocketsInUse::~SocketsInUse() = default;
+#endif
+
 SocketStep ProbeSocket::connect(std::uint32_t address, std::uint16_t port, ProbeClock::time_point deadline,
                                 const ProbeStop& stop) {
-  close();
   sockaddr_in server{};
   server.sin_family = AF_INET;
   server.sin_port = htons(port);
   server.sin_addr.s_addr = htonl(address);
+  return connect(reinterpret_cast<const sockaddr*>(&server), sizeof server, deadline, stop);
+}
+
+SocketStep ProbeSocket::connect(const sockaddr* address, std::size_t size, ProbeClock::time_point deadline,
+                                const ProbeStop& stop) {
+  close();
 #ifdef _WIN32
-  socket_ = static_cast<Handle>(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  socket_ = static_cast<Handle>(::socket(address->sa_family, SOCK_STREAM, IPPROTO_TCP));
   if (socket_ == static_cast<Handle>(INVALID_SOCKET)) {
     socket_ = Closed;
     return failed(last_error());
@@ -97,19 +116,17 @@ SocketStep ProbeSocket::connect(std::uint32_t address, std::uint16_t port, Probe
   const BOOL no_delay = TRUE;
   ::setsockopt(static_cast<SOCKET>(socket_), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&no_delay),
                sizeof no_delay);
-  const bool started =
-      ::connect(static_cast<SOCKET>(socket_), reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0 ||
-      WSAGetLastError() == WSAEWOULDBLOCK;
+  const bool started = ::connect(static_cast<SOCKET>(socket_), address, static_cast<int>(size)) == 0 ||
+                       WSAGetLastError() == WSAEWOULDBLOCK;
 #else
-  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  socket_ = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (socket_ < 0) {
     socket_ = Closed;
     return failed(last_error());
   }
   const int no_delay = 1;
   ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
-  const bool started =
-      ::connect(socket_, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0 || errno == EINPROGRESS;
+  const bool started = ::connect(socket_, address, static_cast<socklen_t>(size)) == 0 || errno == EINPROGRESS;
 #endif
   if (!started) {
     const SocketError error = last_error();

@@ -9,6 +9,8 @@
 #include "core/common/system_reason.h"
 #include "core/probe/probe_stop.h"
 
+struct sockaddr;
+
 namespace sw48230 {
 
 using ProbeClock = std::chrono::steady_clock;
@@ -29,6 +31,20 @@ struct SocketStep {
   std::size_t size = 0;  // receive() done: the bytes received, 0 when the server closed the connection
 };
 
+// Sockets work while one of these lives: on Windows it is a use of the
+// system's sockets (WSAStartup and WSACleanup, which count), elsewhere
+// nothing. Made before the sockets it serves and ended after them.
+class SocketsInUse {
+ public:
+  SocketsInUse();
+  ~SocketsInUse();
+  SocketsInUse(const SocketsInUse&) = delete;
+  SocketsInUse& operator=(const SocketsInUse&) = delete;
+
+ private:
+  [[maybe_unused]] bool started_ = false;
+};
+
 // The probe's TCP connection to one server. The socket never blocks: every
 // wait, for the connection as for the bytes of an answer, ends at its
 // deadline or, within a few hundredths of a second, at a stop, on Linux and
@@ -46,6 +62,9 @@ class ProbeSocket {
   // failed as with the system's own connect time-out (ETIMEDOUT); after a
   // failure or a stop the socket is closed.
   SocketStep connect(std::uint32_t address, std::uint16_t port, ProbeClock::time_point deadline, const ProbeStop& stop);
+  // The same to an address of any family the system knows, as a look-up
+  // (getaddrinfo) gives it: IPv4 or IPv6.
+  SocketStep connect(const sockaddr* address, std::size_t size, ProbeClock::time_point deadline, const ProbeStop& stop);
   SocketStep send(std::span<const std::uint8_t> bytes, ProbeClock::time_point deadline, const ProbeStop& stop);
   // Whatever has come, once something has.
   SocketStep receive(std::span<std::uint8_t> into, ProbeClock::time_point deadline, const ProbeStop& stop);

@@ -1,11 +1,5 @@
 #include "core/probe/server_connection.h"
 
-#ifdef _WIN32
-#include <winsock2.h>
-// A macro of windows.h's structured exceptions, not ProbeResult's member.
-#undef exception_code
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -83,11 +77,6 @@ ServerAddress Check_Server_Address(const std::string& address) {
 ServerConnection::ServerConnection(const std::string& address, std::uint16_t port, std::uint32_t timeout_ms,
                                    const ProbeStop& stop)
     : port_(port), timeout_ms_(std::max<std::uint32_t>(timeout_ms, 1)), stop_(stop) {
-#ifdef _WIN32
-  // Counted: the destructor's WSACleanup ends this use of the sockets.
-  WSADATA sockets;
-  WSAStartup(MAKEWORD(2, 2), &sockets);
-#endif
   const ServerAddress checked = Check_Server_Address(address);
   if (!checked.valid) {
     failure_ = Failure{ProbeStatus::Error, {0, checked.problem}};
@@ -96,12 +85,7 @@ ServerConnection::ServerConnection(const std::string& address, std::uint16_t por
   for (const std::uint8_t part : checked.parts) address_ = address_ << 8 | part;
 }
 
-ServerConnection::~ServerConnection() {
-  socket_.close();
-#ifdef _WIN32
-  WSACleanup();
-#endif
-}
+ServerConnection::~ServerConnection() = default;
 
 bool ServerConnection::connect() {
   const auto deadline = ProbeClock::now() + std::chrono::milliseconds(timeout_ms_);

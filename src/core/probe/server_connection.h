@@ -44,6 +44,7 @@ class ServerConnection {
   std::uint16_t port_;
   std::uint32_t timeout_ms_;
   const ProbeStop& stop_;
+  SocketsInUse sockets_;  // outlives socket_
   ProbeSocket socket_;
   std::uint16_t transaction_ = 0;
   std::optional<Failure> failure_;

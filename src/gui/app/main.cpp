@@ -2,7 +2,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "core/i18n/update_check.h"
 #include "core/probe/prober.h"
 #include "gui/app/tf_main.h"
+#include "gui/app/window_icon.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/message_boxes.h"
 #include "gui/ui/texts.h"
@@ -91,7 +91,11 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QString::fromUtf8(Version_Text));
   // Lets the desktop match the windows with the menu entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("com.norvane.sw48230"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.norvane.sw48230")));
+#ifndef _WIN32
+  // Windows gives a window without an icon the program file's own
+  // (IDI_ICON1), which the Explorer and the task bar show too.
+  QApplication::setWindowIcon(window_icon());
+#endif
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QString::fromUtf8(SW_Desc) + QStringLiteral(" - configurator"));

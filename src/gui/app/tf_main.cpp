@@ -47,11 +47,18 @@ Failure settings_not_saved(const std::filesystem::path& settings_file, const Fai
   return Headed_Failure(Msg_Settings_Not_Saved, path_to_utf8(settings_file), Reason_Of(failure));
 }
 
+// The screen in `slot`, made by `make` when there is none yet. A screen
+// captions itself in the language in force when it is made.
+template <typename ScreenType, typename Make>
+ScreenType& made(ScreenType*& slot, Make make) {
+  if (slot == nullptr) slot = make();
+  return *slot;
+}
+
 }  // namespace
 
 TFMain::TFMain(const Services& services, const std::filesystem::path& program_dir) : context_{messages_, services} {
   FormCreate(program_dir);
-  Create_Screens();
 }
 
 void TFMain::FormCreate(const std::filesystem::path& program_dir) {
@@ -160,18 +167,51 @@ void TFMain::FormCreate(const std::filesystem::path& program_dir) {
   Set_Lang();
 }
 
-void TFMain::Create_Screens() {
-  FNew_Project = new TFNew_Project(context_, this);
-  FOpenConf = new TFOpenConf(context_, this);
-  FAbout = new TFAbout(context_.services.browser, this);
-  FSoftOptions = new TFSoftOptions(
-      context_, [this](const std::string& language) { Change_Language(language); }, this);
-  FBootTCP = new TFBootTCP(context_, this);
-  FBootSer = new TFBootSer(context_, this);
-  FHistory = new TFHistory(context_, this);
-  FParGen = new TFParGen(context_, this);
-  FCOBRequest = new TFCOBRequest(context_, state_.Row_Copy_Buffer, state_.File_Choices, this);
-  FCOBSetting = new TFCOBSetting(context_, state_.Row_Copy_Buffer, state_.File_Choices, this);
+TFNew_Project& TFMain::New_Project_Screen() {
+  return made(FNew_Project, [this] { return new TFNew_Project(context_, this); });
+}
+
+TFOpenConf& TFMain::Open_Conf_Screen() {
+  return made(FOpenConf, [this] { return new TFOpenConf(context_, this); });
+}
+
+TFAbout& TFMain::About_Screen() {
+  return made(FAbout, [this] { return new TFAbout(context_.services.browser, this); });
+}
+
+TFSoftOptions& TFMain::Soft_Options_Screen() {
+  return made(FSoftOptions, [this] {
+    return new TFSoftOptions(
+        context_, [this](const std::string& language) { Change_Language(language); }, this);
+  });
+}
+
+TFBootTCP& TFMain::Boot_TCP_Screen() {
+  return made(FBootTCP, [this] { return new TFBootTCP(context_, this); });
+}
+
+TFBootSer& TFMain::Boot_Ser_Screen() {
+  return made(FBootSer, [this] { return new TFBootSer(context_, this); });
+}
+
+TFHistory& TFMain::History_Screen() {
+  return made(FHistory, [this] { return new TFHistory(context_, this); });
+}
+
+TFParGen& TFMain::ParGen_Screen() {
+  return made(FParGen, [this] { return new TFParGen(context_, this); });
+}
+
+// Both request screens share the row Copy takes and what the file dialogs
+// remember, whichever of them is made first.
+TFCOBRequest& TFMain::COB_Request_Screen() {
+  return made(FCOBRequest,
+              [this] { return new TFCOBRequest(context_, state_.Row_Copy_Buffer, state_.File_Choices, this); });
+}
+
+TFCOBSetting& TFMain::COB_Setting_Screen() {
+  return made(FCOBSetting,
+              [this] { return new TFCOBSetting(context_, state_.Row_Copy_Buffer, state_.File_Choices, this); });
 }
 
 void TFMain::Set_Lang() {
@@ -195,15 +235,11 @@ void TFMain::Set_Lang() {
 void TFMain::Change_Language(const std::string& language) {
   qt_translation_.Apply(language);
   Set_Lang();
-  FBootSer->Set_Lang();
-  FBootTCP->Set_Lang();
-  FHistory->Set_Lang();
-  FNew_Project->Set_Lang();
-  FOpenConf->Set_Lang();
-  FSoftOptions->Set_Lang();
-  FParGen->Set_Lang();
-  FCOBRequest->Set_Lang();
-  FCOBSetting->Set_Lang();
+  Screen* const screens[] = {FBootSer,     FBootTCP, FHistory,    FNew_Project, FOpenConf,
+                             FSoftOptions, FParGen,  FCOBRequest, FCOBSetting};
+  for (Screen* screen : screens) {
+    if (screen != nullptr) screen->Set_Lang();
+  }
 }
 
 // The project labels are set when a project is opened or created and at
@@ -228,10 +264,11 @@ void TFMain::Btn_COB_RequestClick() {
   } else if (button == Btn_Close) {
     close();
   } else if (button == Btn_Info) {
-    FAbout->exec();
+    About_Screen().exec();
   } else if (button == Btn_Opz) {
-    if (FSoftOptions->Open(state_, state_.Language_Dir) == QDialog::Accepted) {
-      static_cast<AppSettings&>(state_) = FSoftOptions->settings();
+    TFSoftOptions& options = Soft_Options_Screen();
+    if (options.Open(state_, state_.Language_Dir) == QDialog::Accepted) {
+      static_cast<AppSettings&>(state_) = options.settings();
       if (const auto failure = Save_Setting()) {
         context_.services.boxes.warning(this,
                                         failure_text(messages_, settings_not_saved(state_.settings_file(), *failure)));
@@ -243,13 +280,13 @@ void TFMain::Btn_COB_RequestClick() {
   } else if (button == Btn_Prm_Gen) {
     Open_Settings();
   } else if (button == Btn_COB_Request) {
-    Open_Table(*FCOBRequest, Read_Requests());
+    Open_Table(COB_Request_Screen(), Read_Requests());
   } else if (button == Btn_COB_Setting) {
-    Open_Table(*FCOBSetting, Write_Requests());
+    Open_Table(COB_Setting_Screen(), Write_Requests());
   } else if (button == Btn_CreateBin) {
     Update_Device();
   } else if (button == Btn_History) {
-    FHistory->Open(state_.Project_Dir);
+    History_Screen().Open(state_.Project_Dir);
   }
 }
 
@@ -257,7 +294,7 @@ void TFMain::Btn_COB_RequestClick() {
 // confirms is written before it closes.
 void TFMain::Open_Settings() {
   const std::filesystem::path dir = state_.Project_Dir;
-  FParGen->Open(Read_ParGen_File(ParGen_Path(dir)), ParGen_Path(dir), [this, dir](const CommSettings& settings) {
+  ParGen_Screen().Open(Read_ParGen_File(ParGen_Path(dir)), ParGen_Path(dir), [this, dir](const CommSettings& settings) {
     return Save_Settings(dir, settings, context_.services.clock.wall_time());
   });
 }
@@ -306,25 +343,27 @@ void TFMain::Update_Device() {
 }
 
 void TFMain::Create_New_Project() {
-  if (FNew_Project->Open(state_.Projects_Dir) != QDialog::Accepted) return;
-  Activate_Project(state_, FNew_Project->Name(), FNew_Project->Folder());
+  TFNew_Project& screen = New_Project_Screen();
+  if (screen.Open(state_.Projects_Dir) != QDialog::Accepted) return;
+  Activate_Project(state_, screen.Name(), screen.Folder());
   Show_Project_Labels();
 }
 
 void TFMain::Open_Project() {
   const std::string active = state_.project_open() ? state_.Project_Name : std::string();
-  if (FOpenConf->Open(state_.Projects_Dir, active) != QDialog::Accepted) return;
-  sw48230::Open_Project(state_, to_utf8(FOpenConf->Name_Conf()));
+  TFOpenConf& screen = Open_Conf_Screen();
+  if (screen.Open(state_.Projects_Dir, active) != QDialog::Accepted) return;
+  sw48230::Open_Project(state_, to_utf8(screen.Name_Conf()));
   Show_Project_Labels();
 }
 
 void TFMain::Show_Update_Screen(ImageKind built) {
   const UpdaterFolders folders{state_.Program_Dir, state_.Master_Dir, state_.Project_Dir};
   if (built == ImageKind::Bank2) {
-    FBootTCP->Open(folders, state_.Last_IP_Address,
-                   [this](const std::string& address) { state_.Last_IP_Address = address; });
+    Boot_TCP_Screen().Open(folders, state_.Last_IP_Address,
+                           [this](const std::string& address) { state_.Last_IP_Address = address; });
   } else {
-    FBootSer->Open(folders);
+    Boot_Ser_Screen().Open(folders);
   }
 }
 

@@ -31,7 +31,8 @@ class TFBootTCP;
 class TFBootSer;
 
 // The main window: owns the application state and the message table,
-// creates every screen once, and leads the user through the five steps.
+// makes each screen when it is first opened and keeps it for the rest of the
+// run, and leads the user through the five steps.
 class TFMain final : public QWidget {
   Q_OBJECT
  public:
@@ -39,8 +40,9 @@ class TFMain final : public QWidget {
 
   const AppState& state() const { return state_; }
 
-  // Re-captions every screen, and Qt's own dialogs, after the language
-  // changed to `language`.
+  // Re-captions the main window, every screen made so far, and Qt's own
+  // dialogs, after the language changed to `language`; a screen made later
+  // takes the language in force when it is made.
   void Change_Language(const std::string& language);
 
   // The last part of Update Device, once the image is written: the Ethernet
@@ -60,7 +62,17 @@ class TFMain final : public QWidget {
   void Open_Settings();
   void Open_Table(RequestScreen& screen, const TableKind& kind);
   void FormCreate(const std::filesystem::path& program_dir);
-  void Create_Screens();
+  // Each screen, made at its first use: a start shows the main window only.
+  TFNew_Project& New_Project_Screen();
+  TFOpenConf& Open_Conf_Screen();
+  TFAbout& About_Screen();
+  TFSoftOptions& Soft_Options_Screen();
+  TFBootTCP& Boot_TCP_Screen();
+  TFBootSer& Boot_Ser_Screen();
+  TFHistory& History_Screen();
+  TFParGen& ParGen_Screen();
+  TFCOBRequest& COB_Request_Screen();
+  TFCOBSetting& COB_Setting_Screen();
   void Set_Lang();
   void Show_Project_Labels();
   void Btn_COB_RequestClick();
@@ -100,6 +112,7 @@ class TFMain final : public QWidget {
   QLabel* L_Norvane;
   QTimer* Timer_Update;
 
+  // Null until first opened.
   TFNew_Project* FNew_Project = nullptr;
   TFOpenConf* FOpenConf = nullptr;
   TFAbout* FAbout = nullptr;

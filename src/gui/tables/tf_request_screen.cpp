@@ -12,15 +12,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QSplitter>
 #include <QTableView>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "core/common/clock.h"
 #include "core/common/failure.h"
@@ -71,9 +75,10 @@ class RequestTableView final : public QTableView {
     if (QWidget* editor = focusWidget(); editor != nullptr && isAncestorOf(editor)) commitData(editor);
   }
 
-  // What a column needs for its title and the values in the grid.
+  // What a column needs for its title and the values of every row, shown or
+  // not.
   int fitting_width(int col) const {
-    return std::max(sizeHintForColumn(col) + Rounding_Slack, horizontalHeader()->sectionSizeHint(col));
+    return std::max(values_width(col) + Rounding_Slack, horizontalHeader()->sectionSizeHint(col));
   }
 
   // What one cell's value needs.
@@ -95,6 +100,50 @@ class RequestTableView final : public QTableView {
 
   // The edit `editor` is about to end by a choice in its list.
   void Chosen_In_List(QWidget* editor) { chosen_ = editor; }
+
+  // The widest of a column's values as the grid draws them. Measured so for
+  // every cell of a full table, laying the texts out would take most of an
+  // opening; so each text is first summed up from its characters' widths,
+  // and only the sums within a few pixels of the widest are measured whole,
+  // one text for each sum (texts of the same characters in another order, or
+  // of other digits, are as wide). A text beyond ASCII is measured whole.
+  int values_width(int col) const {
+    ensurePolished();
+    const QFontMetricsF metrics(font());
+    std::array<qreal, 128> ascii{};
+    for (char16_t c = 32; c < 128; ++c) ascii[c] = metrics.horizontalAdvance(QChar(c));
+    // The first row of each sum, in 64ths of a pixel; the rows to measure
+    // whole whatever their sum.
+    std::map<int, int> sums;
+    std::vector<int> whole;
+    QSet<QString> seen;
+    const int rows = model()->rowCount();
+    for (int row = 0; row < rows; ++row) {
+      const QString text = model()->index(row, col).data(Qt::DisplayRole).toString();
+      if (seen.contains(text)) continue;
+      seen.insert(text);
+      qreal sum = 0;
+      bool plain = true;
+      for (const QChar c : text) {
+        plain = plain && c.unicode() >= 32 && c.unicode() < 128;
+        if (plain) sum += ascii[c.unicode()];
+      }
+      if (plain) {
+        sums.try_emplace(qRound(sum * 64), row);
+      } else {
+        whole.push_back(row);
+      }
+    }
+    constexpr int Close_Sums = 3 * 64;  // kerning and rounding, a pixel or two
+    if (!sums.empty()) {
+      for (auto sum = sums.lower_bound(sums.rbegin()->first - Close_Sums); sum != sums.end(); ++sum) {
+        whole.push_back(sum->second);
+      }
+    }
+    int widest = -1;
+    for (const int row : whole) widest = std::max(widest, sizeHintForIndex(model()->index(row, col)).width());
+    return widest;
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -406,7 +455,8 @@ void RequestScreen::Set_Lang() {
     corner->setAccessibleName(text(kind_.msg_description));
   }
   Set_Tools_Lang();
-  Fit_Columns();
+  // Every opening fits the columns to the texts then in force.
+  if (isVisible()) Fit_Columns();
 }
 
 int RequestScreen::Open(Project project, TableStore store, Editing editing) {
@@ -755,6 +805,8 @@ void RequestScreen::Show_Result_Column() {
 void RequestScreen::Fit_Columns() {
   constexpr int widest = Widest_Column;
   for (int col = 0; col < RequestTable::ColCount; ++col) {
+    // Fitted when it shows: at an opening, or as the result column.
+    if (ACG_Modbus->isColumnHidden(col)) continue;
     int width = ACG_Modbus->fitting_width(col);
     if (const auto* list = qobject_cast<const ComboBoxDelegate*>(ACG_Modbus->itemDelegateForColumn(col))) {
       QComboBox editor;

@@ -13,9 +13,9 @@ namespace sw48230 {
 
 class MessageBoxes;
 
-// A modal screen of the program. It is created once at start-up and reused;
-// its texts come from the message table through Set_Lang, which runs at
-// creation and again after every language change. Its header shows the
+// A modal screen of the program. It is created when first opened and reused
+// for the rest of the run; its texts come from the message table through
+// Set_Lang, which runs at creation and again after every language change. Its header shows the
 // software code and a description line. It is never narrower than its title
 // needs, in every language.
 class Screen : public QDialog {
