@@ -16,6 +16,16 @@ bool Reads_Registers(const ProbeRequest& request) {
          request.function == modbus_function::Read_Input_Registers;
 }
 
+std::vector<std::string> Shown_Values(const ProbeRequest& request, bool swap, const ValueView& view,
+                                      const std::vector<std::uint16_t>& values) {
+  std::vector<std::string> shown;
+  const bool registers = Reads_Registers(request);
+  for (const ValueSlot& slot : Value_Slots(registers, request.quantity, view.format)) {
+    if (auto value = Decode_Value(values, slot, registers, swap, view)) shown.push_back(std::move(value->text));
+  }
+  return shown;
+}
+
 std::vector<SeriesKey> Row_Series(std::size_t index, const ProbeRequest& request, ValueFormat format) {
   std::vector<SeriesKey> keys;
   for (const ValueSlot& slot : Value_Slots(Reads_Registers(request), request.quantity, format)) {

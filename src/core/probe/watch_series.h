@@ -28,6 +28,12 @@ struct SeriesKey {
 // Whether the request reads registers (function 3 or 4) rather than bits.
 bool Reads_Registers(const ProbeRequest& request);
 
+// The values of an answer to `request` as the grid shows them, in the
+// order of Value_Slots: "12.3 °C", "0x00AB", "1"; a slot the answer is too
+// short for is left out.
+std::vector<std::string> Shown_Values(const ProbeRequest& request, bool swap, const ValueView& view,
+                                      const std::vector<std::uint16_t>& values);
+
 // The series of the request at `index`: one per value of Value_Slots, so in
 // a joining format one per pair of registers, and an odd last register
 // stands alone.

@@ -67,6 +67,23 @@ TEST(WatchSeriesTest, OneSeriesPerValueAndRegistersJoinedInPairs) {
   }
 }
 
+// The grid shows a row's answer in the row's view, as the plot draws it.
+TEST(WatchSeriesTest, TheGridShowsAnAnswerInTheRowsView) {
+  using namespace modbus_function;
+  const std::vector<std::uint16_t> sent = {0x3FC0, 0x0000, 0x00FF};
+  EXPECT_EQ(Shown_Values(reading(Read_Holding_Registers, 3), false, view(ValueFormat::Float32, WordOrder::High_First,
+                                                                        2, 0, "V"),
+                         sent),
+            (std::vector<std::string>{"3 V", "510 V"}));
+  EXPECT_EQ(Shown_Values(reading(Read_Input_Registers, 3), true, view(ValueFormat::Hex16), sent),
+            (std::vector<std::string>{"0xC03F", "0x0000", "0xFF00"}));
+  EXPECT_EQ(Shown_Values(reading(Read_Coils, 2), true, view(ValueFormat::Signed32, WordOrder::High_First, 3), {1, 0}),
+            (std::vector<std::string>{"1", "0"}));
+  // An answer short of values shows what it has.
+  EXPECT_EQ(Shown_Values(reading(Read_Holding_Registers, 3), false, view(ValueFormat::Unsigned16), {7}),
+            std::vector<std::string>{"7"});
+}
+
 TEST(WatchSeriesTest, NamedByMnemonicElseCobIdAndOffset) {
   EXPECT_EQ(Series_Name("Level", "0x185", {0, 2, false}), "Level 2");
   EXPECT_EQ(Series_Name("", "0x185", {0, 2, true}), "0x185 2-3");
