@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/probe/watch_log.h"
+#include "core/probe/watch_rate.h"
 #include "core/probe/watch_run.h"
 #include "server_process.h"
 #include "support/modbus_test_server.h"
@@ -73,7 +74,8 @@ void watch_for(benchmark::State& state, seconds duration) {
       resident_end = resident_mib();
       stop.request();
     });
-    Run_Watch(requests, {1000, Servers, 1000, 0}, stop, [&](const WatchAnswer& answer) {
+    const WatchOptions options{1000, Servers, 1000, 0};
+    Run_Watch(requests, options, stop, [&](const WatchAnswer& answer) {
       log.add(answer);
       ++(answer.result.ok() ? answers : failures);
     });
@@ -84,6 +86,11 @@ void watch_for(benchmark::State& state, seconds duration) {
     state.counters["asked_per_s"] = asked;
     state.counters["achieved_per_s"] = static_cast<double>(answers) / elapsed;
     state.counters["achieved_share"] = static_cast<double>(answers) / elapsed / asked;
+    // What the watch's summary says: every poll that ended, from each row's
+    // first result on.
+    const WatchRate rate = Total_Rate(Watch_Rates(requests, options, log, std::chrono::system_clock::now()));
+    state.counters["summary_asked_per_s"] = rate.asked_per_s;
+    state.counters["summary_polls_per_s"] = rate.achieved_per_s;
     state.counters["failures"] = static_cast<double>(failures);
     state.counters["cpu_s"] = cpu;
     state.counters["cpu_percent"] = cpu / elapsed * 100.0;

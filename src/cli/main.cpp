@@ -41,13 +41,15 @@ constexpr Command Commands[] = {
      run_install_languages},
     {"probe",
      "PROJECT_DIR [--table read|write|both] [--rows LIST] [--timeout MS] [--parallel N] [--json] "
-     "[--watch [--interval MS] [--count N] [--csv FILE [--replace]]]",
+     "[--watch [--interval MS] [--count N] [--csv FILE [--replace] [--separator comma|semicolon]]]",
      "send each request of the project once to its Modbus TCP server, as the device will, and report the answers; "
      "write requests only read back the range they would write. LIST: row numbers and ranges, as 1,3,5-8. "
      "--watch: send them again and again, each read row at its Poll Time and each write row every --interval MS "
      "(1000 by default; never faster than every 100 ms), a line per answer, until N rounds are done or the "
-     "program is interrupted, then a summary per row (exit 0 when every row answered); --csv records every answer "
-     "in a new FILE, or in place of an existing one with --replace",
+     "program is interrupted, then a summary per row and of all rows with the polls a second achieved against "
+     "those asked (exit 0 when every row answered); --csv records every answer in a new FILE, or in place of an "
+     "existing one with --replace, a column per value in the format, scale and unit of the project's "
+     "watch-view.json, comma separated unless told (with semicolons the decimal sign is a comma)",
      run_probe},
     {"export", "PROJECT_DIR --table read|write [--separator comma|semicolon] [FILE [--replace]]",
      "write the read (var.xml) or write (var2.xml) request table as CSV, comma separated unless told, to a new FILE "

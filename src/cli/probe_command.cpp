@@ -17,8 +17,12 @@
 #include "core/i18n/message_table.h"
 #include "core/probe/probe_plan.h"
 #include "core/probe/probe_run.h"
+#include "core/probe/watch_messages.h"
+#include "core/probe/watch_series.h"
+#include "core/probe/watch_view.h"
 #include "core/project/project.h"
 #include "core/project/project_checks.h"
+#include "core/tables/csv_separator.h"
 #include "core/tables/table_kind.h"
 
 namespace sw48230::cli {
@@ -44,6 +48,7 @@ struct ProbeArguments {
   std::optional<std::uint64_t> count;        // --watch: the rounds; none: until a signal
   std::optional<std::string> csv;            // --watch: the record's file
   bool replace = false;                      // --csv: an existing file may be replaced
+  std::optional<CsvSeparator> separator;     // --csv: of the record
 };
 
 // A whole decimal number from `low` to `high`, nothing else.
@@ -91,6 +96,14 @@ Parsed<ProbeArguments> parse_arguments(const std::vector<std::string>& args) {
     }
     if (arg == "--replace") {
       parsed.replace = true;
+      continue;
+    }
+    if (arg == "--separator") {
+      if (parsed.separator) return UsageError{"--separator given twice"};
+      if (i + 1 == args.size()) return UsageError{"--separator needs comma or semicolon"};
+      const std::string& name = args[++i];
+      parsed.separator = Find_Csv_Separator(name);
+      if (!parsed.separator) return UsageError{"--separator takes comma or semicolon, not \"" + name + "\""};
       continue;
     }
     if (arg == "--interval" || arg == "--count" || arg == "--csv") {
@@ -156,6 +169,7 @@ Parsed<ProbeArguments> parse_arguments(const std::vector<std::string>& args) {
     return UsageError{"--interval, --count and --csv go with --watch"};
   }
   if (parsed.replace && !parsed.csv) return UsageError{"--replace goes with --csv"};
+  if (parsed.separator && !parsed.csv) return UsageError{"--separator goes with --csv"};
   return parsed;
 }
 
@@ -235,12 +249,24 @@ CommandExit run_probe(const std::vector<std::string>& args, std::ostream& out, s
     watch.options.parallel = options.parallel;
     watch.options.write_interval_ms = arguments.interval_ms.value_or(Default_Write_Watch_Interval_Ms);
     watch.options.rounds = arguments.count.value_or(0);
+    // A view that cannot be read leaves the values as they come; the watch
+    // goes on, as on the screens.
+    const WatchViewLoad view = Load_Watch_View(dir);
+    if (view.failure) err << "sw48230-cli: " << Failure_Message(English_Messages(), *view.failure) << '\n';
     for (std::size_t i = 0; i < requests.size(); ++i) {
-      watch.requests.push_back({std::move(requests[i]), facts[i].poll_ms});
-      watch.cob_ids.push_back(std::move(facts[i].cob_id));
+      const ValueView& shown = view.view.table(*requests[i].table).row(facts[i].key);
+      if (arguments.csv && Lone_Last_Register(Reads_Registers(requests[i]), requests[i].quantity, shown.format)) {
+        err << "sw48230-cli: " << requests[i].table->command_name << " row " << requests[i].row << ": "
+            << Fill_Placeholders(English_Messages().text(Msg_Watch_Lone_Register),
+                                 {std::to_string(requests[i].quantity)})
+            << '\n';
+      }
+      watch.requests.push_back({requests[i], facts[i].poll_ms});
+      watch.rows.push_back({std::move(requests[i]), std::move(facts[i]), shown});
     }
     if (arguments.csv) watch.csv = path_from_utf8(*arguments.csv);
     watch.replace = arguments.replace;
+    watch.separator = arguments.separator.value_or(CsvSeparator::Comma);
     watch.json = arguments.json;
     const int code = Run_Watch_Command(watch, out, err);
     return rows_missing && code == Exit_Success ? Exit_Failure : code;

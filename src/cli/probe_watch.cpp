@@ -27,6 +27,7 @@
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
 #include "core/probe/watch_log.h"
+#include "core/probe/watch_rate.h"
 #include "core/probe/watch_record.h"
 
 namespace sw48230::cli {
@@ -115,14 +116,18 @@ std::string ms_text(double ms) {
   return text;
 }
 
-// "  read row 3 (0x185): 10 answers, 1 timeout, 0 errors, 0 exceptions,
-// min 2 / mean 3.4 / max 9 ms"
-void print_row_summary(const WatchedRequest& watched, const std::string& cob_id, const RowCounters& counters,
-                       std::ostream& out) {
+// A rate below one a second keeps two decimals: a row polled every minute
+// is 0.02, not 0.0.
+std::string rate_text(double per_s) {
+  char text[32];
+  std::snprintf(text, sizeof text, per_s < 1 ? "%.2f" : "%.1f", per_s);
+  return text;
+}
+
+void print_counts(const RowCounters& counters, std::ostream& out) {
   const auto counted = [&](std::uint64_t count, const char* one, const char* many) {
     out << count << ' ' << (count == 1 ? one : many);
   };
-  out << "  " << watched.request.table->command_name << " row " << watched.request.row << " (" << cob_id << "): ";
   counted(counters.answers, "answer", "answers");
   out << ", ";
   counted(counters.timeouts, "timeout", "timeouts");
@@ -130,18 +135,28 @@ void print_row_summary(const WatchedRequest& watched, const std::string& cob_id,
   counted(counters.errors, "error", "errors");
   out << ", ";
   counted(counters.exceptions, "exception", "exceptions");
+}
+
+void print_rate(const WatchRate& rate, std::ostream& out) {
+  out << ", " << rate_text(rate.achieved_per_s) << " of " << rate_text(rate.asked_per_s) << " polls/s";
+}
+
+// "  read row 3 (0x185): 10 answers, 1 timeout, 0 errors, 0 exceptions,
+// min 2 / mean 3.4 / max 9 ms, 9.8 of 10.0 polls/s"
+void print_row_summary(const WatchedRequest& watched, const std::string& cob_id, const RowCounters& counters,
+                       const WatchRate& rate, std::ostream& out) {
+  out << "  " << watched.request.table->command_name << " row " << watched.request.row << " (" << cob_id << "): ";
+  print_counts(counters, out);
   if (counters.answers > 0) {
     out << ", min " << counters.min_ms << " / mean " << ms_text(counters.mean_ms()) << " / max " << counters.max_ms
         << " ms";
   }
+  print_rate(rate, out);
   out << '\n';
 }
 
-nlohmann::json json_row_summary(const WatchedRequest& watched, const std::string& cob_id, const RowCounters& counters) {
+nlohmann::json json_counts(const RowCounters& counters, const WatchRate& rate) {
   nlohmann::json row = {
-      {"table", watched.request.table->command_name},
-      {"row", watched.request.row},
-      {"cob_id", cob_id},
       {"answers", counters.answers},
       {"timeouts", counters.timeouts},
       {"errors", counters.errors},
@@ -154,24 +169,50 @@ nlohmann::json json_row_summary(const WatchedRequest& watched, const std::string
   } else {
     row["min_ms"] = row["mean_ms"] = row["max_ms"] = nullptr;
   }
+  row["polls_per_s"] = rate.achieved_per_s;
+  row["asked_per_s"] = rate.asked_per_s;
   return row;
 }
 
-std::string summary_text(const WatchCommand& watch, const std::vector<RowCounters>& counters) {
+nlohmann::json json_row_summary(const WatchedRequest& watched, const std::string& cob_id, const RowCounters& counters,
+                                const WatchRate& rate) {
+  nlohmann::json row = {
+      {"table", watched.request.table->command_name},
+      {"row", watched.request.row},
+      {"cob_id", cob_id},
+  };
+  row.update(json_counts(counters, rate));
+  return row;
+}
+
+std::string summary_text(const WatchCommand& watch, const std::vector<RowCounters>& counters,
+                         std::chrono::milliseconds elapsed) {
+  const std::vector<WatchRate> rates =
+      Watch_Rates(watch.requests, watch.options, counters, std::chrono::system_clock::now());
+  const WatchRate total_rate = Total_Rate(rates);
+  RowCounters total;
+  for (const RowCounters& row : counters) total.add(row);
+  const double seconds = std::chrono::duration<double>(elapsed).count();
   std::ostringstream out;
   if (watch.json) {
     nlohmann::json rows = nlohmann::json::array();
     for (std::size_t i = 0; i < counters.size(); ++i) {
-      rows.push_back(json_row_summary(watch.requests[i], watch.cob_ids.at(i), counters[i]));
+      rows.push_back(json_row_summary(watch.requests[i], watch.rows.at(i).facts.cob_id, counters[i], rates[i]));
     }
-    out << nlohmann::json{{"summary", rows}}.dump() << '\n';
+    nlohmann::json all = json_counts(total, total_rate);
+    all["seconds"] = seconds;
+    out << nlohmann::json{{"summary", rows}, {"total", all}}.dump() << '\n';
   } else if (counters.empty()) {
     out << "no rows to watch\n";
   } else {
     out << "watched " << counters.size() << (counters.size() == 1 ? " row:\n" : " rows:\n");
     for (std::size_t i = 0; i < counters.size(); ++i) {
-      print_row_summary(watch.requests[i], watch.cob_ids.at(i), counters[i], out);
+      print_row_summary(watch.requests[i], watch.rows.at(i).facts.cob_id, counters[i], rates[i], out);
     }
+    out << "  all rows: ";
+    print_counts(total, out);
+    print_rate(total_rate, out);
+    out << " over " << ms_text(seconds) << " s\n";
   }
   return std::move(out).str();
 }
@@ -218,7 +259,7 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
       print_output_failure(file.failure(), err);
       return Exit_Failure;
     }
-    record.emplace(std::move(*file), watch.cob_ids);
+    record.emplace(std::move(*file), watch.rows, watch.separator);
     if (!record->good()) {
       print_output_failure(*record->failure(), err);
       return Exit_Failure;
@@ -233,8 +274,9 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
   // Counters only: the command shows no series, so it keeps none.
   std::vector<RowCounters> counters(watch.requests.size());
   bool record_failed = false;
+  const auto started = std::chrono::steady_clock::now();
   Run_Watch(watch.requests, watch.options, stop, [&](const WatchAnswer& answer) {
-    counters[answer.index].count(answer.result);
+    counters[answer.index].count(answer);
     if (record && !record_failed) {
       record->write(answer);
       record_failed = !record->good();
@@ -243,7 +285,7 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
     if (watch.json) {
       nlohmann::json line = probe_json_row(answer.result);
       line["time"] = Watch_Time_Text(answer.at);
-      line["cob_id"] = watch.cob_ids.at(answer.index);
+      line["cob_id"] = watch.rows.at(answer.index).facts.cob_id;
       line["round"] = answer.round;
       output.push(line.dump() + '\n');
     } else {
@@ -254,9 +296,11 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
     }
   });
 
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   bool every_row_answered = !record_failed;
   for (const RowCounters& row : counters) every_row_answered = every_row_answered && row.answers > 0;
-  if (!output.failure()) output.push(summary_text(watch, counters));
+  if (!output.failure()) output.push(summary_text(watch, counters, elapsed));
   // A reader that takes its time is waited for, as any program's output
   // is; once a signal has come, only for as long as it shows no sign of
   // reading.

@@ -6,16 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "core/probe/watch_record.h"
 #include "core/probe/watch_run.h"
+#include "core/tables/csv_separator.h"
 
 namespace sw48230::cli {
 
 struct WatchCommand {
   std::vector<WatchedRequest> requests;
-  std::vector<std::string> cob_ids;  // of each request's row
+  std::vector<RecordedRow> rows;  // of each request, with its view
   WatchOptions options;
   std::optional<std::filesystem::path> csv;
   bool replace = false;  // --replace: the record may replace an existing file
+  CsvSeparator separator = CsvSeparator::Comma;  // of the record
   bool json = false;
 };
 

@@ -86,7 +86,7 @@ TEST_F(OutputRefusalTest, AnExistingFileIsReplacedOnlyWithReplace) {
     EXPECT_EQ(replaced.exit_code, 0) << replaced.err;
     EXPECT_EQ(replaced.err, "");
     const std::string content = test::read_file(file);
-    EXPECT_EQ(content.rfind(probe ? "time,table,row" : "\xEF\xBB\xBF" "Enable,COB", 0), 0u) << content;
+    EXPECT_EQ(content.rfind(probe ? "\xEF\xBB\xBF" "time,table,row" : "\xEF\xBB\xBF" "Enable,COB", 0), 0u) << content;
     EXPECT_EQ(test::read_file(link), "old");
   }
 }
@@ -139,7 +139,7 @@ TEST_F(OutputRefusalTest, AFullDiskIsSaidWithItsReason) {
             std::string::npos)
       << recorded.err;
   EXPECT_NE(recorded.out.find("watched 8 rows:"), std::string::npos) << recorded.out;
-  EXPECT_EQ(test::read_file(disk / "watch.csv").rfind("time,table,row,cob_id,status,ms,detail,values\n", 0), 0u);
+  EXPECT_EQ(test::read_file(disk / "watch.csv").rfind("\xEF\xBB\xBFtime,table,row,cob_id,cob_id_hex,", 0), 0u);
 }
 
 #endif

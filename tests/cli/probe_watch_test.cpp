@@ -58,10 +58,11 @@ std::vector<AnswerLine> answer_lines(const std::string& out) {
   return lines;
 }
 
-// Response times vary; everything else is fixed.
+// Response times and the rates achieved vary; everything else is fixed.
 std::string without_times(std::string text) {
-  static const std::regex ms(R"((ok|min|mean|max) [0-9.]+)");
-  return std::regex_replace(text, ms, "$1 T");
+  static const std::regex ms(R"((ok|min|mean|max|over) [0-9.]+)");
+  static const std::regex rate(R"([0-9.]+ of ([0-9.]+) polls/s)");
+  return std::regex_replace(std::regex_replace(text, ms, "$1 T"), rate, "R of $1 polls/s");
 }
 
 class ProbeWatchTest : public test::ProbeProjectTest {
@@ -104,8 +105,11 @@ TEST_F(ProbeWatchTest, CountRoundsOfEveryRowThenASummaryPerRow) {
   const std::string summary = run.out.substr(run.out.find("watched"));
   EXPECT_EQ(without_times(summary),
             "watched 2 rows:\n"
-            "  read row 1 (0x101): 3 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms\n"
-            "  write row 1 (0x180): 3 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms\n");
+            "  read row 1 (0x101): 3 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms, R of "
+            "10.0 polls/s\n"
+            "  write row 1 (0x180): 3 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms, R of "
+            "10.0 polls/s\n"
+            "  all rows: 6 answers, 0 timeouts, 0 errors, 0 exceptions, R of 20.0 polls/s over T s\n");
   EXPECT_EQ(server_.functions_received(), std::vector<std::uint8_t>(6, 3));
 }
 
@@ -121,9 +125,11 @@ TEST_F(ProbeWatchTest, ARowThatNeverAnsweredWithValuesFailsTheWatch) {
   const std::string summary = run.out.substr(run.out.find("watched"));
   EXPECT_EQ(without_times(summary),
             "watched 3 rows:\n"
-            "  read row 1 (0x101): 2 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms\n"
-            "  read row 2 (0x102): 0 answers, 2 timeouts, 0 errors, 0 exceptions\n"
-            "  read row 3 (0x103): 0 answers, 0 timeouts, 0 errors, 2 exceptions\n");
+            "  read row 1 (0x101): 2 answers, 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms, R of "
+            "10.0 polls/s\n"
+            "  read row 2 (0x102): 0 answers, 2 timeouts, 0 errors, 0 exceptions, R of 10.0 polls/s\n"
+            "  read row 3 (0x103): 0 answers, 0 timeouts, 0 errors, 2 exceptions, R of 10.0 polls/s\n"
+            "  all rows: 2 answers, 2 timeouts, 0 errors, 2 exceptions, R of 30.0 polls/s over T s\n");
   EXPECT_NE(run.out.find("read row 2: timeout: no answer within 100 ms\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("read row 3: exception 02 Illegal Data Address\n"), std::string::npos) << run.out;
   expect_only_reads();
@@ -155,8 +161,21 @@ TEST_F(ProbeWatchTest, JsonLinesThenASummaryObject) {
       EXPECT_EQ(answer["exception"], 2);
     }
   }
-  const nlohmann::json summary = nlohmann::json::parse(lines[4])["summary"];
+  const nlohmann::json summary_line = nlohmann::json::parse(lines[4]);
+  nlohmann::json summary = summary_line["summary"];
   ASSERT_EQ(summary.size(), 2u);
+  // Two rounds: one interval of each row, at about the rate asked.
+  for (nlohmann::json& row : summary) {
+    EXPECT_EQ(row["asked_per_s"], 10.0);
+    EXPECT_GT(row["polls_per_s"].get<double>(), 0) << row;
+    row.erase("asked_per_s");
+    row.erase("polls_per_s");
+  }
+  const nlohmann::json& total = summary_line["total"];
+  EXPECT_EQ(total["answers"], 2);
+  EXPECT_EQ(total["exceptions"], 2);
+  EXPECT_EQ(total["asked_per_s"], 20.0);
+  EXPECT_GT(total["seconds"].get<double>(), 0.05) << total;
   EXPECT_EQ(summary[0]["answers"], 2);
   EXPECT_LE(summary[0]["min_ms"].get<double>(), summary[0]["mean_ms"].get<double>());
   EXPECT_LE(summary[0]["mean_ms"].get<double>(), summary[0]["max_ms"].get<double>());
@@ -172,28 +191,75 @@ TEST_F(ProbeWatchTest, JsonLinesThenASummaryObject) {
                                         {"max_ms", nullptr}}));
 }
 
+// The record names a column per value and shows the values as the
+// project's view settings say, with the separator asked for (and then the
+// decimal comma of the spreadsheets that expect semicolons).
 TEST_F(ProbeWatchTest, TheRecordHasALinePerAnswer) {
-  write("var.xml", Rows{read_row("257", "0", "0", "4"), read_row("258", "2", "150", "1")});
+  write("var.xml", Rows{read_row("257", "0", "0", "4"), read_row("258", "2", "150", "1"),
+                        read_row("259", "2", "0", "3").set("Mnemonic", "Flow")});
   write("var2.xml", Rows{write_row("384", "1", "2", "1")});
+  test::write_file(project_ / "watch-view.json",
+                   R"({"read": {"rows": {"259": {"format": "s16", "scale": 0.5, "unit": "bar"}}},)"
+                   R"( "write": {"rows": {"384": {"format": "hex"}}}})");
   const fs::path csv = temp_ / "watch.csv";
-  const test::CliRun run = watch({"--count", "2", "--interval", "100", "--csv", csv.string()});
+  const test::CliRun run =
+      watch({"--count", "2", "--interval", "100", "--csv", csv.string(), "--separator", "semicolon"});
   EXPECT_EQ(run.exit_code, 1) << run.err;
-  const std::vector<std::string> lines = lines_of(test::read_file(csv));
-  ASSERT_EQ(lines.size(), 7u) << test::read_file(csv);
-  EXPECT_EQ(lines[0], "time,table,row,cob_id,status,ms,detail,values");
-  // After the time stamp: table, row, Cob-ID, status, ms, detail and values;
-  // the ms of an answer with values is a number that varies.
-  static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})");
-  static const std::regex ms(R"(,ok,\d+,)");
+  EXPECT_EQ(run.err, "");
+  const std::string text = test::read_file(csv);
+  ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF")) << text;
+  std::vector<std::string> lines = lines_of(text.substr(3));
+  ASSERT_EQ(lines.size(), 9u) << text;
+  for (std::string& line : lines) {
+    ASSERT_TRUE(line.ends_with('\r')) << line;
+    line.pop_back();
+  }
+  EXPECT_EQ(lines[0],
+            "time;table;row;cob_id;cob_id_hex;mnemonic;server;unit_id;function;address;status;ms;detail;"
+            "read row 1 [0];read row 1 [1];read row 1 [2];read row 1 [3];read row 2 [150];Flow [0] (bar);"
+            "Flow [1] (bar);Flow [2] (bar);write row 1 [2]");
+  // After the local time with its offset: the row, its server, the answer
+  // and its values; the ms of an answer with values is a number that varies.
+  static const std::regex stamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)");
+  static const std::regex varying(R"(;127\.0\.0\.1:\d+;(.*;ok);\d+;)");
   std::map<std::string, int> fields;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    ASSERT_TRUE(std::regex_match(lines[i].substr(0, 23), stamp)) << lines[i];
-    ++fields[std::regex_replace(lines[i].substr(23), ms, ",ok,T,")];
+    ASSERT_TRUE(std::regex_match(lines[i].substr(0, 29), stamp)) << lines[i];
+    ++fields[std::regex_replace(lines[i].substr(29), varying, ";S;$1;T;")];
   }
-  EXPECT_EQ(fields, (std::map<std::string, int>{{",read,1,0x101,ok,T,,1,0,0,1", 2},
-                                                {",read,2,0x102,exception,,02 Illegal Data Address,", 2},
-                                                {",write,1,0x180,ok,T,,65535", 2}}));
-  EXPECT_EQ(answer_lines(run.out).size(), 6u) << run.out;
+  EXPECT_EQ(fields, (std::map<std::string, int>{
+                        {";read;1;257;0x101;;S;1;1;0;ok;T;;1;0;0;1", 2},
+                        {";read;2;258;0x102;;127.0.0.1:" + std::to_string(server_.port()) +
+                             ";1;3;150;exception;;02 Illegal Data Address",
+                         2},
+                        {";read;3;259;0x103;Flow;S;1;3;0;ok;T;;;;;;;\"0,0\";\"50,0\";\"-0,5\"", 2},
+                        {";write;1;384;0x180;;S;1;3;2;ok;T;;;;;;;;;;0xFFFF", 2},
+                    }));
+  EXPECT_EQ(answer_lines(run.out).size(), 8u) << run.out;
+}
+
+// A view that cannot be read is said, and the watch goes on with the values
+// as they come; a row whose registers cannot all be paired is said too.
+TEST_F(ProbeWatchTest, WhatTheViewSaysOfItselfGoesToStandardError) {
+  write("var.xml", Rows{read_row("257", "2", "0", "3")});
+  const fs::path csv = temp_ / "watch.csv";
+  test::write_file(project_ / "watch-view.json", "{\"read\": ");
+  test::CliRun run = watch({"--count", "1", "--csv", csv.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "sw48230-cli: " + (project_ / "watch-view.json").string() +
+                         ": cannot be read as the watch's view settings, so the watch shows its values as they come: "
+                         "not JSON\n");
+  EXPECT_NE(test::read_file(csv).find(",,0,100,65535\r\n"), std::string::npos) << test::read_file(csv);
+
+  test::write_file(project_ / "watch-view.json", R"({"read": {"rows": {"257": {"format": "u32"}}}})");
+  fs::remove(csv);
+  run = watch({"--count", "1", "--csv", csv.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "sw48230-cli: read row 1: 3 registers in a 32-bit format: the last one has no partner and is shown alone "
+            "as a 16-bit value\n");
+  // 0x0000'0064, then 0xFFFF alone.
+  EXPECT_NE(test::read_file(csv).find(",,100,65535\r\n"), std::string::npos) << test::read_file(csv);
 }
 
 TEST_F(ProbeWatchTest, ARecordThatCannotBeWrittenSendsNothingAndSaysWhy) {
@@ -222,6 +288,11 @@ TEST_F(ProbeWatchTest, UsageErrors) {
       {"probe", project, "--csv", (temp_ / "watch.csv").string()},
       {"probe", project, "--interval", "500"},
       {"probe", project, "--count", "3"},
+      {"probe", project, "--watch", "--separator", "comma"},
+      {"probe", project, "--watch", "--csv", (temp_ / "watch.csv").string(), "--separator", "tab"},
+      {"probe", project, "--watch", "--csv", (temp_ / "watch.csv").string(), "--separator"},
+      {"probe", project, "--watch", "--csv", (temp_ / "watch.csv").string(), "--separator", "comma", "--separator",
+       "comma"},
   };
   for (const auto& args : cases) {
     const test::CliRun run = test::run_cli(temp_.path(), args);
@@ -260,9 +331,11 @@ TEST_F(ProbeWatchTest, ASignalEndsTheWatchWithItsSummary) {
     const std::size_t answers = answer_lines(out).size();
     EXPECT_GE(answers, 3u) << out;
     const std::string summary = out.substr(std::min(out.find("watched"), out.size()));
-    EXPECT_EQ(without_times(summary), "watched 1 row:\n  read row 1 (0x101): " + std::to_string(answers) +
-                                          (answers == 1 ? " answer" : " answers") +
-                                          ", 0 timeouts, 0 errors, 0 exceptions, min T / mean T / max T ms\n")
+    const std::string counts = std::to_string(answers) + (answers == 1 ? " answer" : " answers") +
+                               ", 0 timeouts, 0 errors, 0 exceptions";
+    EXPECT_EQ(without_times(summary), "watched 1 row:\n  read row 1 (0x101): " + counts +
+                                          ", min T / mean T / max T ms, R of 10.0 polls/s\n  all rows: " + counts +
+                                          ", R of 10.0 polls/s over T s\n")
         << signal_number;
     // Every answer is in the record, after its header.
     EXPECT_EQ(lines_of(test::read_file(csv)).size(), answers + 1) << signal_number;

@@ -122,7 +122,7 @@ class RequestOutputScreenTest : public sw48230::test::ScreenTest {
     QVERIFY(f.fakes.boxes.errors.isEmpty());
     const QByteArray content = f.read("out.csv");
     if (yes) {
-      QVERIFY2(content.startsWith(button == "Btn_Record" ? "time,table,row" : "\xEF\xBB\xBF" "Enable,COB"),
+      QVERIFY2(content.startsWith(button == "Btn_Record" ? "\xEF\xBB\xBF" "time,table,row" : "\xEF\xBB\xBF" "Enable,COB"),
                content.constData());
     } else {
       QCOMPARE(content, QByteArray("old"));
@@ -153,7 +153,7 @@ class RequestOutputScreenTest : public sw48230::test::ScreenTest {
     QCOMPARE(f.fakes.files.calls[0].start, first + ".csv");
     QCOMPARE(f.fakes.files.calls[1].start, first + "-2.csv");
     QVERIFY(f.read("PROJECTS/Plant1/records/var-watch-" + QString::fromStdString(stamp) + ".csv")
-                .startsWith("time,table,row"));
+                .startsWith("\xEF\xBB\xBFtime,table,row"));
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
 

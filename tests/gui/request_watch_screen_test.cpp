@@ -378,11 +378,19 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QFile record(file);
       QVERIFY(record.open(QIODevice::ReadOnly));
       const QList<QByteArray> lines = record.readAll().split('\n');
-      QCOMPARE(lines.first(), QByteArray("time,table,row,cob_id,status,ms,detail,values"));
+      // As the table's Export writes CSV: a byte order mark, CRLF, and the
+      // separator Export would offer (commas in English).
+      QVERIFY(lines.first().startsWith("\xEF\xBB\xBF"));
+      QVERIFY2(QRegularExpression("^time,table,row,cob_id,cob_id_hex,mnemonic,server,unit_id,function,"
+                                  "address,status,ms,detail,read row 1 \\[\\d+\\]\r$")
+                   .match(QString::fromUtf8(lines.first().mid(3)))
+                   .hasMatch(),
+               lines.first().constData());
       QVERIFY2(lines.size() - 2 >= shown, qPrintable(QString::number(lines.size())));
       QCOMPARE(lines.last(), QByteArray());
       for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
-        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3},read,1,0x100,ok,\\d+,,77$")
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d,read,1,256,0x100,,"
+                                    "127\\.0\\.0\\.1:\\d+,1,3,\\d+,ok,\\d+,,77\r$")
                      .match(QString::fromUtf8(lines[i]))
                      .hasMatch(),
                  lines[i].constData());
@@ -419,8 +427,8 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     QVERIFY(server.functions_received().empty());
   }
 
-  // The plot shows the selected rows, registers joined as the CAN side reads
-  // them when asked to (the row's Swap decides the word order), and the
+  // The plot shows the selected rows, registers as the CAN side reads them
+  // (the row's Swap swaps the bytes of each), joined when asked to, and the
   // value under the mouse; Pause holds the picture while the watch goes on.
   void thePlotFollowsTheSelectionTheFormatAndTheMouse() {
     test::ModbusTestServer server({"127.0.0.1"});
@@ -434,7 +442,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       click(dialog, "Btn_Watch");
       QTRY_VERIFY(!result(view, 2).isEmpty());
       QCOMPARE(names(dialog), (QStringList{"0x100 0", "0x100 1", "Speed 0", "Speed 1"}));
-      QTRY_VERIFY(line(dialog, 3).contains(2));
+      QTRY_VERIFY(line(dialog, 3).contains(512));  // 0x0002 with its bytes swapped
 
       auto* format = find<QComboBox>(dialog, "CB_Plot_Format");
       format->setFocus();
@@ -444,7 +452,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QCOMPARE(names(dialog), (QStringList{"0x100 0-1", "Speed 0-1"}));
       QTRY_VERIFY(!line(dialog, 1).isEmpty());
       QCOMPARE(line(dialog, 0).last(), 65538.0);   // 0x0001'0002
-      QCOMPARE(line(dialog, 1).last(), 131073.0);  // swapped: 0x0002'0001
+      QCOMPARE(line(dialog, 1).last(), 16777728.0);  // each register's bytes swapped: 0x0100'0200
 
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 2, 2)).center());
       QCOMPARE(names(dialog), QStringList{"Speed 0-1"});
@@ -457,7 +465,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       const QPoint point(qRound(shown->xAxis->coordToPixel(last.key)), qRound(shown->yAxis->coordToPixel(last.value)));
       QTest::mouseMove(shown, point);
       QTRY_VERIFY(QToolTip::isVisible());
-      QVERIFY2(QRegularExpression("^Speed 0-1: 131073 at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+      QVERIFY2(QRegularExpression("^Speed 0-1: 16777728 at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
                    .match(QToolTip::text())
                    .hasMatch(),
                qPrintable(QToolTip::text()));

@@ -30,6 +30,7 @@
 #include "core/app/output_messages.h"
 #include "core/common/failure.h"
 #include "core/common/paths.h"
+#include "core/probe/watch_messages.h"
 
 namespace sw48230::test {
 
@@ -68,6 +69,7 @@ class OutputTargets {
     const auto read_table = file(project / "var.xml", "<R/>");
     const auto write_table = file(project / "var2.xml", "<R/>");
     const auto lock = file(project / ".sw48230.lock", "pid 1");
+    const auto view = file(project / "watch-view.json", "{\"version\": 1}");
     const auto image = file(project / "bin" / "bank.bin", "image");
     const auto version = file(project / "history" / "20261211T143015.123Z_var.xml", "<R/>");
     const auto handed = file(project / "handed_over" / "handed_over.xml", "<H/>");
@@ -91,6 +93,7 @@ class OutputTargets {
     managed("VAR.XML", project / "VAR.XML", Msg_Output_Read_Requests, "VAR.XML", {read_table});
     managed("var.xml elsewhere", dir / "var.xml", Msg_Output_Read_Requests, "var.xml", {}, {dir / "var.xml"});
     managed("project lock", lock.first, Msg_Output_Project_Lock, ".sw48230.lock", {lock});
+    managed("watch view", view.first, Msg_Output_Watch_View, "watch-view.json", {view});
     managed("image in bin", image.first, Msg_Output_Images_Folder, real(project / "bin"), {image});
     managed("new file in bin", project / "bin" / "new.csv", Msg_Output_Images_Folder, real(project / "bin"), {},
             {project / "bin" / "new.csv"});

@@ -15,6 +15,8 @@
 #include "core/common/paths.h"
 #include "core/common/text.h"
 #include "core/commsettings/comm_settings.h"
+#include "core/probe/watch_messages.h"
+#include "core/probe/watch_view.h"
 #include "core/project/project.h"
 #include "core/project/project_history.h"
 #include "core/project/project_lock.h"
@@ -128,6 +130,7 @@ const std::vector<ManagedName>& Managed_Names() {
       {Read_Requests().file_name, Kind::Project_File, Msg_Output_Read_Requests},
       {Write_Requests().file_name, Kind::Project_File, Msg_Output_Write_Requests},
       {Project_Lock_File_Name, Kind::Project_File, Msg_Output_Project_Lock},
+      {Watch_View_File_Name, Kind::Project_File, Msg_Output_Watch_View},
       {Bin_Folder_Name, Kind::Project_Folder, Msg_Output_Images_Folder},
       {History_Folder_Name, Kind::Project_Folder, Msg_Output_History_Folder},
       {handed_over_file::Folder_Name, Kind::Project_Folder, Msg_Output_Handed_Over_Folder},

@@ -1,5 +1,6 @@
 #include "core/common/wall_time.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +16,15 @@ bool read_digits(std::string_view text, std::size_t at, std::size_t count, int& 
     if (text[i] < '0' || text[i] > '9') return false;
   }
   return std::from_chars(text.data() + at, text.data() + at + count, value).ec == std::errc();
+}
+
+bool local_tm(WallTime time, std::tm& local) {
+  const std::time_t seconds_since = system_clock::to_time_t(time);
+#ifdef _WIN32
+  return localtime_s(&local, &seconds_since) == 0;
+#else
+  return localtime_r(&seconds_since, &local) != nullptr;
+#endif
 }
 
 }  // namespace
@@ -52,15 +62,30 @@ std::optional<WallTime> Parse_Time_Stamp(std::string_view stamp) {
 }
 
 std::string Local_Time_Text(WallTime time) {
-  const std::time_t seconds_since = system_clock::to_time_t(time);
   std::tm local{};
-#ifdef _WIN32
-  if (localtime_s(&local, &seconds_since) != 0) return Time_Stamp(time);
-#else
-  if (localtime_r(&seconds_since, &local) == nullptr) return Time_Stamp(time);
-#endif
+  if (!local_tm(time, local)) return Time_Stamp(time);
   char text[32];
   if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return Time_Stamp(time);
+  return text;
+}
+
+std::string Local_Time_Iso(WallTime time) {
+  std::tm local{};
+  const auto ms = floor<milliseconds>(time);
+  const auto whole = floor<seconds>(ms);
+  if (!local_tm(WallTime(whole), local)) return Time_Stamp(time);
+  // The offset is what the local fields, read as UTC, are ahead of the
+  // time itself; tm_gmtoff would say it too, but Windows has none.
+  const year_month_day date{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
+                            day{static_cast<unsigned>(local.tm_mday)}};
+  const auto as_utc = sys_days{date} + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
+  const auto offset = duration_cast<minutes>(as_utc - whole).count();
+  // No zone is a day away from UTC.
+  const int size = static_cast<int>(std::min<long long>(offset < 0 ? -offset : offset, 24 * 60 - 1));
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>((ms - whole).count()), offset < 0 ? '-' : '+', size / 60, size % 60);
   return text;
 }
 

@@ -21,4 +21,9 @@ std::optional<WallTime> Parse_Time_Stamp(std::string_view stamp);
 // The local date and time to the second, "2026-12-11 15:30:15".
 std::string Local_Time_Text(WallTime time);
 
+// The local time to the millisecond as ISO 8601 with its offset from UTC,
+// "2026-12-13T06:40:15.123+01:00", so that a record read in another time
+// zone, or across a change of daylight saving time, still says when.
+std::string Local_Time_Iso(WallTime time);
+
 }  // namespace sw48230

@@ -707,7 +707,7 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 679 */ "Signed 16-bit",
     /* 680 */ "Unsigned 32-bit (two registers)",
     /* 681 */ "Signed 32-bit (two registers)",
-    /* 682 */ "How the registers are shown; when two are joined, the row's Swap decides which of them is the high word",
+    /* 682 */ "How the registers are shown, each as the CAN side reads it (its two bytes swapped when the row's Swap is ticked); when two are joined, the first is the high word",
     /* 683 */ "%1: %2 at %3",
     /* 684 */ "Only the first %1 of %2 series are plotted; select fewer rows to see the others.",
     /* 685 */ "Time",
@@ -775,6 +775,9 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 738 */ "Error! The update program is missing, so nothing was written and it was not started:",
     /* 739 */ "The update program ended successfully.",
     /* 740 */ "The table was exported to:",
+    /* 741 */ "cannot be read as the watch's view settings, so the watch shows its values as they come: %1",
+    /* 742 */ "%1 holds a project's view settings of the watch, which the program manages; choose another name",
+    /* 743 */ "%1 registers in a 32-bit format: the last one has no partner and is shown alone as a 16-bit value",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

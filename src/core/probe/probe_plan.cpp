@@ -9,6 +9,7 @@
 #include "core/image/comm_image.h"
 #include "core/image/image_build.h"
 #include "core/image/image_layout.h"
+#include "core/probe/watch_view.h"
 #include "core/tables/cob_id_hex.h"
 #include "core/tables/var_format.h"
 
@@ -19,6 +20,23 @@ std::string cob_text(std::uint32_t cob, bool extended) {
   return Cob_ID_Hex(std::to_string(cob), extended).value_or(std::to_string(cob));
 }
 
+// What the table says of its row beyond the image: Mnemonic and view key.
+class RowNames {
+ public:
+  explicit RowNames(const Project& project) {
+    for (const TableKind* kind : Table_Kinds()) keys_[kind->index] = Watch_Row_Keys(project.table(*kind));
+  }
+  void name(const Project& project, const TableKind& kind, int row, ProbeRowFacts& facts) const {
+    const std::size_t at = static_cast<std::size_t>(row - 1);
+    const RequestsFile& file = project.table(kind);
+    if (at < file.rows.size()) facts.mnemonic = std::string(file.rows[at][var_file::Mnemonic].value_or(""));
+    if (at < keys_[kind.index].size()) facts.key = keys_[kind.index][at];
+  }
+
+ private:
+  std::array<std::vector<std::string>, Table_Kind_Count> keys_;
+};
+
 Result<ProbePlan> plan_records(const Project& project) {
   // The records are too large for the stack of a worker thread.
   auto image = std::make_unique<Bank2Image>();
@@ -26,6 +44,7 @@ Result<ProbePlan> plan_records(const Project& project) {
   std::vector<RecordSource> rows;
   if (auto error = Read_Master_Requests(project, *image, rows)) return *error;
   ProbePlan plan;
+  const RowNames names(project);
   plan.timeout_ms = image->general.Time_Out;
   plan.requests.reserve(rows.size());
   plan.rows.reserve(rows.size());
@@ -42,8 +61,10 @@ Result<ProbePlan> plan_records(const Project& project) {
     request.quantity = record.Quantity;
     plan.requests.push_back(std::move(request));
     const bool extended = (record.COB & COB_29_Bit_Flag) != 0;
-    plan.rows.push_back(
-        {cob_text(record.COB & ~COB_29_Bit_Flag, extended), record.Poll_Time, (record.Flags & Flags_Swap) != 0});
+    const std::uint32_t cob = record.COB & ~COB_29_Bit_Flag;
+    ProbeRowFacts facts{cob_text(cob, extended), record.Poll_Time, (record.Flags & Flags_Swap) != 0, cob, {}, {}};
+    names.name(project, *rows[i].kind, rows[i].row, facts);
+    plan.rows.push_back(std::move(facts));
   }
   return plan;
 }
@@ -66,6 +87,7 @@ Result<ProbePlan> plan_bank_rows(const Project& project) {
   const Result<Bank_Params> settings = Read_Bank_Params(project.settings);
   if (!settings) return settings.failure();
   ProbePlan plan;
+  const RowNames names(project);
   plan.timeout_ms = settings->Time_Out;
   for (const TableKind* table : Table_Kinds()) {
     for (const NumberedBankRow& numbered : tables[table->index]) {
@@ -85,8 +107,11 @@ Result<ProbePlan> plan_bank_rows(const Project& project) {
           project.table(*table).rows[static_cast<std::size_t>(numbered.row - 1)][var_file::PollTime];
       const std::int32_t poll_ms = table->writes || !poll ? 0 : to_int32(*poll, var_file::image_fallback::PollTime);
       // nor a swap: the hardware of bank.bin sends registers as they come.
-      plan.rows.push_back(
-          {cob_text(row.COB, settings->CAN_Type == 1), static_cast<std::uint32_t>(std::max(poll_ms, 0)), false});
+      ProbeRowFacts facts{
+          cob_text(row.COB, settings->CAN_Type == 1), static_cast<std::uint32_t>(std::max(poll_ms, 0)), false, row.COB,
+          {},                                         {}};
+      names.name(project, *table, numbered.row, facts);
+      plan.rows.push_back(std::move(facts));
     }
   }
   return plan;

@@ -15,9 +15,12 @@ namespace sw48230 {
 struct ProbeRowFacts {
   std::string cob_id;         // as the CAN side writes it, "0x185"
   std::uint32_t poll_ms = 0;  // the row's Poll Time; 0 for a write row
-  // The device swaps the two bytes of each register of the row: its CAN
-  // side reads a pair of registers low word first.
+  // The device swaps the two bytes of each register of the row when it puts
+  // them on CAN (On_Can).
   bool swap = false;
+  std::uint32_t cob = 0;  // the Cob-ID's number, which the grid shows in decimal
+  std::string mnemonic;
+  std::string key;  // of the row's view settings (Watch_Row_Keys)
 };
 
 // What a probe of the project sends: the requests the image build makes of

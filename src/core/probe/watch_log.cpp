@@ -24,6 +24,7 @@ void SampleRing::push(const WatchSample& sample) {
     return;
   }
   samples_[oldest_] = sample;
+  ++dropped_;
   oldest_ = (oldest_ + 1) % capacity_;
 }
 
@@ -55,16 +56,26 @@ void RowCounters::count(const ProbeResult& result) {
   }
 }
 
+void RowCounters::count(const WatchAnswer& answer) {
+  const std::int64_t at_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(answer.at.time_since_epoch()).count();
+  if (results() == 0) first_at_ms = at_ms;
+  last_at_ms = at_ms;
+  count(answer.result);
+}
+
 WatchLog::WatchLog(const std::vector<WatchedRequest>& requests, std::size_t samples_per_series)
     : counters_(requests.size()), last_values_(requests.size()) {
+  requests_.reserve(requests.size());
   series_.reserve(requests.size());
   for (const WatchedRequest& watched : requests) {
+    requests_.push_back(watched.request);
     series_.emplace_back(watched.request.quantity, SampleRing(samples_per_series));
   }
 }
 
 bool WatchLog::add(const WatchAnswer& answer) {
-  counters_.at(answer.index).count(answer.result);
+  counters_.at(answer.index).count(answer);
   const std::int64_t at_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(answer.at.time_since_epoch()).count();
   std::vector<SampleRing>& series = series_.at(answer.index);
@@ -85,20 +96,26 @@ bool WatchLog::add(const WatchAnswer& answer) {
   return changed;
 }
 
+void RowCounters::add(const RowCounters& other) {
+  if (other.answers > 0) {
+    min_ms = answers == 0 ? other.min_ms : std::min(min_ms, other.min_ms);
+    max_ms = std::max(max_ms, other.max_ms);
+  }
+  last_ms = 0;
+  if (other.results() > 0) {
+    first_at_ms = results() == 0 ? other.first_at_ms : std::min(first_at_ms, other.first_at_ms);
+    last_at_ms = results() == 0 ? other.last_at_ms : std::max(last_at_ms, other.last_at_ms);
+  }
+  answers += other.answers;
+  exceptions += other.exceptions;
+  timeouts += other.timeouts;
+  errors += other.errors;
+  total_ms += other.total_ms;
+}
+
 RowCounters Total(const WatchLog& log) {
   RowCounters total;
-  for (std::size_t i = 0; i < log.rows(); ++i) {
-    const RowCounters& row = log.counters(i);
-    if (row.answers > 0) {
-      total.min_ms = total.answers == 0 ? row.min_ms : std::min(total.min_ms, row.min_ms);
-      total.max_ms = std::max(total.max_ms, row.max_ms);
-    }
-    total.answers += row.answers;
-    total.exceptions += row.exceptions;
-    total.timeouts += row.timeouts;
-    total.errors += row.errors;
-    total.total_ms += row.total_ms;
-  }
+  for (std::size_t i = 0; i < log.rows(); ++i) total.add(log.counters(i));
   return total;
 }
 

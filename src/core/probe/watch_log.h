@@ -33,11 +33,14 @@ class SampleRing {
   std::size_t storage() const { return samples_.capacity(); }
   // From the oldest kept (0) to the latest (size() - 1).
   const WatchSample& operator[](std::size_t i) const;
+  // How many samples were pushed out to make room for newer ones.
+  std::uint64_t dropped() const { return dropped_; }
 
  private:
   std::vector<WatchSample> samples_;
   std::size_t capacity_;
   std::size_t oldest_ = 0;  // once the ring is full
+  std::uint64_t dropped_ = 0;
 };
 
 struct RowCounters {
@@ -50,8 +53,19 @@ struct RowCounters {
   std::uint32_t min_ms = 0;
   std::uint32_t max_ms = 0;
   std::uint64_t total_ms = 0;
+  // When the first and the latest result came (ms since the epoch of
+  // WallTime); 0 before the first. A count of the result alone leaves them.
+  std::int64_t first_at_ms = 0;
+  std::int64_t last_at_ms = 0;
 
   void count(const ProbeResult& result);
+  void count(const WatchAnswer& answer);
+  // Adds another row's counters: the response times become the fastest and
+  // the slowest of both, and the last of none; the result times the first
+  // and the latest of both.
+  void add(const RowCounters& other);
+  // Every poll that came to an end, with values or not.
+  std::uint64_t results() const { return answers + exceptions + timeouts + errors; }
   double mean_ms() const { return answers == 0 ? 0.0 : static_cast<double>(total_ms) / static_cast<double>(answers); }
 };
 
@@ -67,11 +81,13 @@ class WatchLog {
   bool add(const WatchAnswer& answer);
 
   std::size_t rows() const { return counters_.size(); }
+  const ProbeRequest& request(std::size_t index) const { return requests_.at(index); }
   const RowCounters& counters(std::size_t index) const { return counters_.at(index); }
   std::size_t series_count(std::size_t index) const { return series_.at(index).size(); }
   const SampleRing& series(std::size_t index, std::size_t offset) const { return series_.at(index).at(offset); }
 
  private:
+  std::vector<ProbeRequest> requests_;
   std::vector<RowCounters> counters_;
   std::vector<std::vector<SampleRing>> series_;
   std::vector<std::vector<std::uint16_t>> last_values_;

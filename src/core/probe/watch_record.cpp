@@ -7,20 +7,15 @@
 #include "core/common/paths.h"
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
+#include "core/probe/watch_series.h"
+#include "core/tables/csv_writing.h"
 
 namespace sw48230 {
 namespace {
 
-// A field as spreadsheets read it: quoted when it holds a comma, a quote or
-// a line break, its quotes doubled.
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
+std::string row_name(const RecordedRow& row) {
+  if (!row.facts.mnemonic.empty()) return row.facts.mnemonic;
+  return std::string(row.request.table->command_name) + " row " + std::to_string(row.request.row);
 }
 
 }  // namespace
@@ -72,32 +67,92 @@ std::filesystem::path Propose_Record_File_In(const std::filesystem::path& folder
   return proposed;
 }
 
-WatchRecord::WatchRecord(OutputFile file, std::vector<std::string> cob_ids)
-    : file_(std::move(file)), cob_ids_(std::move(cob_ids)) {
-  file_.write(std::string(Watch_Record_Header) + '\n');
+std::vector<std::string> Record_Value_Columns(const std::vector<RecordedRow>& rows) {
+  std::vector<std::string> names;
+  for (const RecordedRow& row : rows) {
+    const bool registers = Reads_Registers(row.request);
+    const bool hides_unit = !registers || row.view.format == ValueFormat::Hex16 ||
+                            row.view.format == ValueFormat::Binary16 || row.view.unit.empty();
+    for (const ValueSlot& slot : Value_Slots(registers, row.request.quantity, row.view.format)) {
+      const std::size_t first = row.request.start + slot.first;
+      std::string name = row_name(row) + " [" + std::to_string(first);
+      if (slot.registers == 2) name += '-' + std::to_string(first + 1);
+      name += ']';
+      if (!hides_unit) name += " (" + row.view.unit + ')';
+      names.push_back(std::move(name));
+    }
+  }
+  return names;
+}
+
+WatchRecord::WatchRecord(OutputFile file, std::vector<RecordedRow> rows, CsvSeparator separator)
+    : file_(std::move(file)),
+      rows_(std::move(rows)),
+      separator_(Csv_Separator_Char(separator)),
+      decimal_(separator == CsvSeparator::Semicolon ? ',' : '.') {
+  std::string header(Csv_Byte_Order_Mark);
+  for (const char* column : Watch_Record_Columns) {
+    if (column != Watch_Record_Columns.front()) header += separator_;
+    header += column;
+  }
+  std::size_t column = 0;
+  for (const RecordedRow& row : rows_) {
+    // The unit is in the column's name: a number followed by it would be
+    // text to a spreadsheet.
+    values_.push_back(row.view);
+    values_.back().unit.clear();
+    first_column_.push_back(column);
+    column += Value_Slots(Reads_Registers(row.request), row.request.quantity, row.view.format).size();
+  }
+  for (const std::string& name : Record_Value_Columns(rows_)) {
+    header += separator_;
+    Append_Csv_Field(header, name);
+  }
+  header += Csv_Line_End;
+  file_.write(header);
   file_.publish();
 }
 
 void WatchRecord::write(const WatchAnswer& answer) {
+  if (answer.index >= rows_.size()) return;
+  const RecordedRow& row = rows_[answer.index];
   const ProbeResult& result = answer.result;
-  std::string line = Watch_Time_Text(answer.at);
-  line += ',';
-  line += result.table->command_name;
-  line += ',' + std::to_string(result.row) + ',';
-  if (answer.index < cob_ids_.size()) line += csv_field(cob_ids_[answer.index]);
-  line += ',';
-  line += Probe_Status_Name(result.status);
-  line += ',';
-  if (result.ok()) line += std::to_string(result.round_trip_ms);
-  line += ',';
+  const ProbeRequest& request = row.request;
+  std::string line = Local_Time_Iso(answer.at);
+  const auto field = [&](std::string_view text) {
+    line += separator_;
+    Append_Csv_Field(line, text);
+  };
+  field(result.table->command_name);
+  field(std::to_string(result.row));
+  field(std::to_string(row.facts.cob));
+  field(row.facts.cob_id);
+  field(row.facts.mnemonic);
+  field(request.address + ':' + std::to_string(request.port));
+  field(std::to_string(request.unit_id));
+  field(std::to_string(request.function));
+  field(std::to_string(request.start));
+  field(Probe_Status_Name(result.status));
+  field(result.ok() ? std::to_string(result.round_trip_ms) : std::string());
   if (result.status == ProbeStatus::Exception) {
-    line += Exception_Text(result.exception_code);
+    field(Exception_Text(result.exception_code));
   } else if (!result.ok()) {
-    line += csv_field(Reason_Text(English_Messages(), {result.reason_text, result.reason}));
+    field(Reason_Text(English_Messages(), {result.reason_text, result.reason}));
+  } else {
+    field("");
   }
-  for (const std::uint16_t value : result.values) line += ',' + std::to_string(value);
-  if (result.values.empty()) line += ',';
-  line += '\n';
+  if (result.ok()) {
+    // The columns of the rows before this one stay empty; those after it
+    // are left out, as a spreadsheet reads a short line.
+    line.append(first_column_[answer.index], separator_);
+    const bool registers = Reads_Registers(request);
+    for (const ValueSlot& slot : Value_Slots(registers, request.quantity, row.view.format)) {
+      const std::optional<DecodedValue> value =
+          Decode_Value(result.values, slot, registers, row.facts.swap, values_[answer.index], decimal_);
+      field(value ? value->text : std::string());
+    }
+  }
+  line += Csv_Line_End;
   file_.write(line);
 }
 

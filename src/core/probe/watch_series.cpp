@@ -1,43 +1,35 @@
 #include "core/probe/watch_series.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 #include "core/image/image_layout.h"
 
 namespace sw48230 {
 namespace {
 
-double shown_value(std::uint16_t value, SeriesFormat format) {
-  const bool is_signed = format == SeriesFormat::Signed16 || format == SeriesFormat::Signed32;
-  return is_signed ? static_cast<double>(static_cast<std::int16_t>(value)) : static_cast<double>(value);
-}
-
-double joined_value(std::uint16_t first, std::uint16_t second, SeriesFormat format, bool swap) {
-  const std::uint32_t high = swap ? second : first;
-  const std::uint32_t low = swap ? first : second;
-  const std::uint32_t value = (high << 16) | low;
-  if (format == SeriesFormat::Signed32) return static_cast<double>(static_cast<std::int32_t>(value));
-  return static_cast<double>(value);
-}
-
 }  // namespace
-
-bool Joins_Registers(SeriesFormat format) {
-  return format == SeriesFormat::Unsigned32 || format == SeriesFormat::Signed32;
-}
 
 bool Reads_Registers(const ProbeRequest& request) {
   return request.function == modbus_function::Read_Holding_Registers ||
          request.function == modbus_function::Read_Input_Registers;
 }
 
-std::vector<SeriesKey> Row_Series(std::size_t index, const ProbeRequest& request, SeriesFormat format) {
+std::vector<std::string> Shown_Values(const ProbeRequest& request, bool swap, const ValueView& view,
+                                      const std::vector<std::uint16_t>& values) {
+  std::vector<std::string> shown;
+  const bool registers = Reads_Registers(request);
+  for (const ValueSlot& slot : Value_Slots(registers, request.quantity, view.format)) {
+    if (auto value = Decode_Value(values, slot, registers, swap, view)) shown.push_back(std::move(value->text));
+  }
+  return shown;
+}
+
+std::vector<SeriesKey> Row_Series(std::size_t index, const ProbeRequest& request, ValueFormat format) {
   std::vector<SeriesKey> keys;
-  const bool join = Joins_Registers(format) && Reads_Registers(request);
-  for (std::size_t offset = 0; offset < request.quantity;) {
-    const bool joined = join && offset + 1 < request.quantity;
-    keys.push_back({index, offset, joined});
-    offset += joined ? 2 : 1;
+  for (const ValueSlot& slot : Value_Slots(Reads_Registers(request), request.quantity, format)) {
+    keys.push_back({index, slot.first, slot.registers == 2});
   }
   return keys;
 }
@@ -49,13 +41,16 @@ std::string Series_Name(const std::string& mnemonic, const std::string& cob_id, 
   return name;
 }
 
-std::vector<SeriesPoint> Series_Points(const WatchLog& log, const SeriesKey& key, SeriesFormat format, bool swap,
+std::vector<SeriesPoint> Series_Points(const WatchLog& log, const SeriesKey& key, const ValueView& view, bool swap,
                                        std::int64_t since_ms) {
   std::vector<SeriesPoint> points;
   if (key.index >= log.rows() || key.offset >= log.series_count(key.index)) return points;
   const SampleRing& first = log.series(key.index, key.offset);
   const bool joined = key.joined && key.offset + 1 < log.series_count(key.index);
   const SampleRing* second = joined ? &log.series(key.index, key.offset + 1) : nullptr;
+  // Only a series of registers can be joined; a bit stands alone.
+  const bool registers = joined || Reads_Registers(log.request(key.index));
+  const ValueSlot slot{0, joined ? 2u : 1u};
   // The rings of a request take a sample of every answer together, so the
   // same place holds the same answer in both.
   std::size_t begin = first.size();
@@ -64,16 +59,40 @@ std::vector<SeriesPoint> Series_Points(const WatchLog& log, const SeriesKey& key
   for (std::size_t i = begin; i < first.size(); ++i) {
     const WatchSample& sample = first[i];
     SeriesPoint point{sample.at_ms, 0, sample.gap};
+    std::uint16_t values[2] = {sample.value, 0};
     if (second != nullptr) {
       const WatchSample& other = (*second)[i];
       point.gap = point.gap || other.gap;
-      if (!point.gap) point.value = joined_value(sample.value, other.value, format, swap);
-    } else if (!point.gap) {
-      point.value = shown_value(sample.value, format);
+      values[1] = other.value;
+    }
+    if (!point.gap) {
+      const std::optional<DecodedValue> value =
+          Decode_Value(std::span(values, slot.registers), slot, registers, swap, view);
+      point.gap = !value || !std::isfinite(value->number);
+      if (!point.gap) point.value = value->number;
     }
     points.push_back(point);
   }
   return points;
+}
+
+std::optional<std::int64_t> Oldest_Kept_Ms(const WatchLog& log, std::size_t index) {
+  if (index >= log.rows() || log.series_count(index) == 0) return std::nullopt;
+  const SampleRing& ring = log.series(index, 0);
+  if (ring.size() == 0) return std::nullopt;
+  return ring[0].at_ms;
+}
+
+std::optional<std::int64_t> Plot_Reach(const WatchLog& log, const std::vector<SeriesKey>& keys,
+                                       std::int64_t since_ms) {
+  std::optional<std::int64_t> reach;
+  for (const SeriesKey& key : keys) {
+    if (key.index >= log.rows() || log.series_count(key.index) == 0) continue;
+    if (log.series(key.index, 0).dropped() == 0) continue;
+    const std::optional<std::int64_t> oldest = Oldest_Kept_Ms(log, key.index);
+    if (oldest && *oldest > since_ms && (!reach || *oldest > *reach)) reach = oldest;
+  }
+  return reach;
 }
 
 std::size_t Screen_Series_Samples(std::size_t series) {

@@ -6,23 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/probe/watch_log.h"
+#include "core/probe/watch_value.h"
 
 namespace sw48230 {
-
-// How register values are shown. Bits are 0 and 1 in every format.
-enum class SeriesFormat {
-  Unsigned16,
-  Signed16,
-  // Two registers joined into one value, as a 32-bit number of the CAN side.
-  Unsigned32,
-  Signed32,
-};
-
-bool Joins_Registers(SeriesFormat format);
 
 // A series of a watched request: its value at `offset` of the answers, or
 // joined, the registers at `offset` and `offset + 1`.
@@ -37,10 +28,16 @@ struct SeriesKey {
 // Whether the request reads registers (function 3 or 4) rather than bits.
 bool Reads_Registers(const ProbeRequest& request);
 
-// The series of the request at `index`: one per value; in a joining format
-// a request of registers has one per pair, and an odd last register stands
-// alone, shown as a 16-bit value of the same sign.
-std::vector<SeriesKey> Row_Series(std::size_t index, const ProbeRequest& request, SeriesFormat format);
+// The values of an answer to `request` as the grid shows them, in the
+// order of Value_Slots: "12.3 °C", "0x00AB", "1"; a slot the answer is too
+// short for is left out.
+std::vector<std::string> Shown_Values(const ProbeRequest& request, bool swap, const ValueView& view,
+                                      const std::vector<std::uint16_t>& values);
+
+// The series of the request at `index`: one per value of Value_Slots, so in
+// a joining format one per pair of registers, and an odd last register
+// stands alone.
+std::vector<SeriesKey> Row_Series(std::size_t index, const ProbeRequest& request, ValueFormat format);
 
 // The series' name on the plot: the row's Mnemonic, else its Cob-ID, and
 // the offset in the answer, "Level 0" or, joined, "0x185 2-3".
@@ -52,11 +49,23 @@ struct SeriesPoint {
   bool gap = false;  // the poll brought no value
 };
 
-// The points of `key` taken at `since_ms` or later, oldest first. `swap`:
-// the device swaps the bytes of the row's registers, so that its CAN side
-// reads a pair low word first; otherwise the first register is the high
-// word, as Modbus sends it.
-std::vector<SeriesPoint> Series_Points(const WatchLog& log, const SeriesKey& key, SeriesFormat format, bool swap,
+// The points of `key` taken at `since_ms` or later, oldest first, each the
+// number Decode_Value gives in `view` for a row whose Swap is `swap`. A
+// float that is not a number, or is infinite, is a gap as well.
+std::vector<SeriesPoint> Series_Points(const WatchLog& log, const SeriesKey& key, const ValueView& view, bool swap,
+                                       std::int64_t since_ms);
+
+// When the oldest sample the log still keeps of the request at `index` was
+// taken; nothing before its first answer. Its series take a sample of every
+// answer together, so this holds for each of them.
+std::optional<std::int64_t> Oldest_Kept_Ms(const WatchLog& log, std::size_t index);
+
+// How far back a plot of `keys` from `since_ms` on can reach: nothing when
+// every series still keeps every sample since then; otherwise the time from
+// which all of them are whole, the latest of their oldest kept samples, so
+// that a screen can say "the plot reaches back to 15:30:15" rather than
+// leave out samples without a word.
+std::optional<std::int64_t> Plot_Reach(const WatchLog& log, const std::vector<SeriesKey>& keys,
                                        std::int64_t since_ms);
 
 // The samples a screen keeps per series when it watches `series` series:

@@ -11,35 +11,19 @@
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
 #include "core/i18n/text_decoding.h"
+#include "core/tables/csv_writing.h"
 #include "core/tables/request_checks.h"
 #include "core/tables/table_report_messages.h"
 
 namespace sw48230 {
 namespace {
 
-constexpr std::string_view Byte_Order_Mark = "\xEF\xBB\xBF";
-
-bool needs_quotes(std::string_view field) { return field.find_first_of(",;\"\r\n") != std::string_view::npos; }
-
-void append_field(std::string& out, std::string_view field) {
-  if (!needs_quotes(field)) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 void append_line(std::string& out, const RowAttributes& fields, char separator) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += separator;
-    append_field(out, fields[i]);
+    Append_Csv_Field(out, fields[i]);
   }
-  out += "\r\n";
+  out += Csv_Line_End;
 }
 
 // Lines end with CRLF, LF or a lone CR, as the reader takes them.
@@ -59,8 +43,8 @@ int line_at(std::string_view text, std::size_t pos) {
 std::optional<CsvFailure> read_text(std::string_view bytes, std::string& text) {
   // Spreadsheets offer UTF-16 as "Unicode text"; it is text, only not UTF-8.
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return CsvFailure{1, "", Msg_Csv_Not_UTF8, ""};
-  const bool marked = bytes.starts_with(Byte_Order_Mark);
-  if (marked) bytes.remove_prefix(Byte_Order_Mark.size());
+  const bool marked = bytes.starts_with(Csv_Byte_Order_Mark);
+  if (marked) bytes.remove_prefix(Csv_Byte_Order_Mark.size());
   const auto fail_at = [bytes](std::size_t pos, int message) { return CsvFailure{line_at(bytes, pos), "", message, ""}; };
   if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) return fail_at(nul, Msg_Csv_Not_Text);
   if (const auto malformed = first_malformed_utf8(bytes)) {
@@ -412,7 +396,7 @@ std::string Export_Csv(const TableKind& kind, const RequestTable& table, CsvSepa
   for (int row = 1; row <= RequestTable::Data_Rows; ++row) {
     if (table.Row_In_Use(row)) last = row;
   }
-  std::string out(Byte_Order_Mark);
+  std::string out(Csv_Byte_Order_Mark);
   out.reserve(static_cast<std::size_t>(last + 1) * 96);
   RowAttributes header;
   for (std::size_t i = 0; i < header.size(); ++i) header[i] = Row_Attribute_Names()[i];

@@ -21,9 +21,7 @@ class MessageTable;
 // Larger files are refused unread: 512 requests take a few tens of kilobytes.
 inline constexpr std::size_t Csv_Max_Bytes = 1024 * 1024;
 
-// UTF-8 with a byte order mark, so that a spreadsheet picks the right
-// characters; fields between `separator`s, quoted when they hold either
-// separator, a quote or a line break; CRLF line ends.
+// Written as csv_writing.h says, fields between `separator`s.
 // One line per row from row 1 up to the last row with a Cob-ID. A check box
 // holding anything but Y, N or nothing, which the table reads as not ticked,
 // is written as N, so that the import cannot read it as ticked.

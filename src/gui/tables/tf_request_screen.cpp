@@ -35,6 +35,7 @@
 #include "core/probe/probe_plan.h"
 #include "core/probe/watch_record.h"
 #include "core/probe/watch_series.h"
+#include "core/probe/watch_view.h"
 #include "core/tables/project_network.h"
 #include "core/tables/request_checks.h"
 #include "core/tables/request_tools_messages.h"
@@ -664,9 +665,16 @@ void RequestScreen::Btn_WatchClick(bool record) {
     Remember_Folder(files_, FileKind::Record, record_file_, usual.parent_path());
     std::optional<OutputFile> output = Open_Chosen_Output(context_, this, record_file_);
     if (!output) return;
-    std::vector<std::string> cob_ids;
-    for (const std::size_t i : picked) cob_ids.push_back(plan.rows[i].cob_id);
-    recorder = std::make_unique<WatchRecord>(std::move(*output), std::move(cob_ids));
+    // The record's values as the project's view settings show them; the
+    // separator the table's Export would offer.
+    const WatchView view = Load_Watch_View(project_.dir).view;
+    std::vector<RecordedRow> rows;
+    for (const std::size_t i : picked) {
+      const ProbeRequest& request = plan.requests[i];
+      rows.push_back({request, plan.rows[i], view.table(*request.table).row(plan.rows[i].key)});
+    }
+    recorder = std::make_unique<WatchRecord>(std::move(*output), std::move(rows),
+                                             files_.csv_separator.value_or(editing_.language_separator));
     if (!recorder->good()) {
       context_.services.boxes.error(this, failure_text(context_.messages, *recorder->failure(), record_file_));
       return;

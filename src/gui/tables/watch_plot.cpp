@@ -131,8 +131,8 @@ void WatchPlot::Refresh(bool at_once) {
   Draw();
 }
 
-SeriesFormat WatchPlot::format() const {
-  return static_cast<SeriesFormat>(std::max(CB_Plot_Format->currentIndex(), 0));
+ValueFormat WatchPlot::format() const {
+  return static_cast<ValueFormat>(std::max(CB_Plot_Format->currentIndex(), 0));
 }
 
 // The lines follow the rows shown and the format; their points come at the
@@ -176,10 +176,12 @@ void WatchPlot::Draw() {
           .count();
   const std::int64_t since_ms = now_ms - std::int64_t{E_Plot_Minutes->value()} * 60'000;
   bool any = false;
+  ValueView view;
+  view.format = format();
   for (std::size_t i = 0; i < keys_.size() && log_ != nullptr; ++i) {
     const Row& row = rows_[keys_[i].index];
     QVector<QCPGraphData> data;
-    for (const SeriesPoint& point : Series_Points(*log_, keys_[i], format(), row.swap, since_ms)) {
+    for (const SeriesPoint& point : Series_Points(*log_, keys_[i], view, row.swap, since_ms)) {
       // A gap in the data is a gap in the line, not a line across it.
       data.append(
           QCPGraphData(key_of(point.at_ms), point.gap ? std::numeric_limits<double>::quiet_NaN() : point.value));

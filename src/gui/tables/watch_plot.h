@@ -27,7 +27,7 @@ class WatchPlot final : public QWidget {
  public:
   struct Texts {
     QString name, minutes, minutes_hint, pause, resume, pause_hint;
-    QStringList formats;  // in the order of SeriesFormat
+    QStringList formats;  // the first of ValueFormat, in its order
     QString format_hint;
     QString point;     // %1 series, %2 value, %3 time
     QString too_many;  // %1 series plotted of %2
@@ -67,7 +67,7 @@ class WatchPlot final : public QWidget {
   void Draw();
   void Pause_Clicked();
   void Mouse_Moved(QMouseEvent* event);
-  SeriesFormat format() const;
+  ValueFormat format() const;
 
   QCustomPlot* plot_;
   QLabel* L_Plot_Minutes;

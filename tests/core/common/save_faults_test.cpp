@@ -98,7 +98,7 @@ std::vector<Save> saves() {
        [](const fs::path& disk) -> std::optional<Failure> {
          Result<OutputFile> file = Open_User_Output(disk / "watch.csv", OutputFile::Existing::Replace);
          if (!file) return file.failure();
-         const WatchRecord record(std::move(*file), {});
+         const WatchRecord record(std::move(*file), {}, CsvSeparator::Comma);
          return record.failure();
        }},
       // The image an updater is about to get, kept before it starts.

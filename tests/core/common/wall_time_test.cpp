@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -73,6 +76,51 @@ TEST(WallTime, LocalTimeIsTheDateAndTimeToTheSecond) {
   const std::string text = Local_Time_Text(utc(2026, 12, 11, 14h, 30min, 15s, 987000us));
   EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:15)"))) << text;
 }
+
+#ifndef _WIN32
+
+// The local time of a zone set for the test, whatever the machine's.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) {
+    if (const char* was = std::getenv("TZ")) was_ = was;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~LocalZone() {
+    if (was_) {
+      ::setenv("TZ", was_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> was_;
+};
+
+TEST(WallTime, IsoLocalTimeCarriesItsOffsetFromUtc) {
+  const struct {
+    const char* zone;
+    WallTime time;
+    const char* text;
+  } cases[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", utc(2026, 12, 13, 5h, 40min, 15s, 123456us), "2026-12-13T06:40:15.123+01:00"},
+      // Summer time, and the day after in local time.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", utc(2026, 7, 1, 22h, 0min, 0s, 7000us), "2026-07-02T00:00:00.007+02:00"},
+      {"UTC0", utc(2026, 1, 1, 0h, 0min, 0s, 0us), "2026-01-01T00:00:00.000+00:00"},
+      // West of UTC, and an offset of half an hour.
+      {"EST5EDT,M3.2.0,M11.1.0", utc(2026, 1, 1, 3h, 0min, 0s, 999999us), "2025-12-31T22:00:00.999-05:00"},
+      {"IST-5:30", utc(2026, 3, 1, 12h, 0min, 0s, 0us), "2026-03-01T17:30:00.000+05:30"},
+  };
+  for (const auto& c : cases) {
+    const LocalZone zone(c.zone);
+    EXPECT_EQ(Local_Time_Iso(c.time), c.text) << c.zone;
+  }
+}
+
+#endif
 
 }  // namespace
 }  // namespace sw48230

@@ -95,33 +95,48 @@ TEST_F(ProbePlanTest, JumperProjectProbesEveryRowInFileOrderOnTheProjectPort) {
                              }));
 }
 
-// A watch names each request by its row's Cob-ID and polls it at the row's
-// Poll Time; a write row has none.
+// A watch names each request by its row's Cob-ID and Mnemonic, polls it at
+// the row's Poll Time (a write row has none) and finds its view by the row's
+// key: a second row of the same Cob-ID has a key of its own.
 TEST_F(ProbePlanTest, EachRequestCarriesItsRowsCobIdPollTimeAndSwap) {
   struct Case {
     int device_type;
     std::vector<ProbeRowFacts> expected;
   };
   const Case cases[] = {
-      {Device_Type_Dip_Switch, {{"0x185", 250, true}, {"0x00000186", 0, false}, {"0x007", 0, true}}},
+      {Device_Type_Dip_Switch,
+       {{"0x185", 250, true, 389, "Level", "389"},
+        {"0x00000186", 0, false, 390, "", "390"},
+        {"0x185", 100, false, 389, "Other", "389#2"},
+        {"0x007", 0, true, 7, "Out", "7"}}},
       // The hardware of bank.bin swaps no bytes.
-      {Device_Type_Jumper, {{"0x185", 250, false}, {"0x186", 0, false}, {"0x007", 0, false}}},
+      {Device_Type_Jumper,
+       {{"0x185", 250, false, 389, "Level", "389"},
+        {"0x186", 0, false, 390, "", "390"},
+        {"0x185", 100, false, 389, "Other", "389#2"},
+        {"0x007", 0, false, 7, "Out", "7"}}},
   };
   for (const Case& c : cases) {
     write_settings(c.device_type);
     write("var.xml",
           Rows{
-              screen_row().set("COB", "389").set("PollTime", "250").set("Swap", "Y"),
+              screen_row().set("COB", "389").set("PollTime", "250").set("Swap", "Y").set("Mnemonic", "Level"),
               screen_row().set("COB", "390").set("CAN_Type", CAN_Type_29_Bits).set("PollTime", "x").set("Swap", "N"),
+              screen_row().set("COB", "0389").set("PollTime", "100").set("Swap", "N").set("Mnemonic", "Other"),
           });
-    write("var2.xml", Rows{setting_row().set("COB", "7").set("PollTime", "500").set("Swap", "Y")});
+    write("var2.xml",
+          Rows{setting_row().set("COB", "7").set("PollTime", "500").set("Swap", "Y").set("Mnemonic", "Out")});
     const Result<ProbePlan> probe = plan();
     ASSERT_TRUE(probe) << test::english(probe.failure());
     ASSERT_EQ(probe->rows.size(), probe->requests.size());
+    ASSERT_EQ(probe->rows.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
       EXPECT_EQ(probe->rows[i].cob_id, c.expected[i].cob_id) << c.device_type << " request " << i;
       EXPECT_EQ(probe->rows[i].poll_ms, c.expected[i].poll_ms) << c.device_type << " request " << i;
       EXPECT_EQ(probe->rows[i].swap, c.expected[i].swap) << c.device_type << " request " << i;
+      EXPECT_EQ(probe->rows[i].cob, c.expected[i].cob) << c.device_type << " request " << i;
+      EXPECT_EQ(probe->rows[i].mnemonic, c.expected[i].mnemonic) << c.device_type << " request " << i;
+      EXPECT_EQ(probe->rows[i].key, c.expected[i].key) << c.device_type << " request " << i;
     }
   }
 }
