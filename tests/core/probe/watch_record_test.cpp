@@ -19,13 +19,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-std::vector<std::string> lines_of(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(WatchRecordTest, TimeTextHasTheMilliseconds) {
   const struct {
     long long ms;
@@ -155,6 +148,13 @@ TEST(WatchRecordTest, OneLinePerAnswerWrittenAsItComes) {
 
 #ifndef _WIN32
 
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // A disk that fills up mid-run: the record says why it stopped, and every
 // line before is in the file.
 TEST(WatchRecordTest, AFullDiskIsSaidWithItsReason) {
@@ -182,7 +182,9 @@ TEST(WatchRecordTest, AFullDiskIsSaidWithItsReason) {
   ASSERT_FALSE(record.good());
   EXPECT_EQ(*record.failure(),
             File_Not_Written(disk / "watch.csv", std::make_error_code(std::errc::no_space_on_device)));
-  EXPECT_TRUE(lines_of(disk / "watch.csv").front().starts_with("\xEF\xBB\xBFtime,table,row,")) << lines_of(disk / "watch.csv").front();
+  const std::vector<std::string> lines = lines_of(disk / "watch.csv");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.front().starts_with("\xEF\xBB\xBFtime,table,row,")) << lines.front();
 }
 
 #endif
