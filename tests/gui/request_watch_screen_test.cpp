@@ -4,6 +4,8 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -84,6 +86,12 @@ QList<double> line(QDialog* dialog, int graph) {
     values.append(std::isnan(point->value) ? -1 : point->value);
   }
   return values;
+}
+
+QString places_text(const QList<int>& places) {
+  QStringList texts;
+  for (const int place : places) texts.append(QString::number(place));
+  return texts.join(QLatin1Char(' '));
 }
 
 QStringList names(QDialog* dialog) {
@@ -482,6 +490,122 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QTRY_VERIFY(line(dialog, 0).size() > held);
       click(dialog, "Btn_Stop");
     });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // The grid holds still while a watch runs: a row turning "timeout" and
+  // back moves no column and brings no scroll bar; the whole answer is the
+  // cell's hint, whatever the column shows of it.
+  void theColumnsStayPutDuringAWatch() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 40);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port(), .mnemonic = "Level"}}, "150");
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      const auto layout = [&] {
+        QList<int> places;
+        for (int col = 0; col <= Col_Result; ++col) places.append(view->columnViewportPosition(col));
+        places.append(view->columnWidth(Col_Result));
+        places.append(view->horizontalScrollBar()->isVisible() ? view->horizontalScrollBar()->maximum() : -1);
+        return places;
+      };
+      click(dialog, "Btn_Watch");
+      QApplication::processEvents();
+      const QList<int> started = layout();
+      // Samples the layout at each batch until `shown` holds; what moved,
+      // or what was shown at the end of the wait.
+      const auto moved_until = [&](const std::function<bool()>& shown) -> QString {
+        QElapsedTimer waited;
+        waited.start();
+        while (!shown()) {
+          if (waited.elapsed() > 10000) return QStringLiteral("still \"%1\"").arg(result(view, 1));
+          QTest::qWait(20);
+          if (const QList<int> now = layout(); now != started) {
+            return QStringLiteral("at \"%1\": %2, at the start %3")
+                .arg(result(view, 1), places_text(now), places_text(started));
+          }
+        }
+        return {};
+      };
+      QString moved = moved_until([&] { return result(view, 1).endsWith(" ms: 40"); });
+      QVERIFY2(moved.isEmpty(), qPrintable(moved));
+      server.set_silent(true);
+      moved = moved_until([&] { return result(view, 1).startsWith("timeout"); });
+      QVERIFY2(moved.isEmpty(), qPrintable(moved));
+      QVERIFY2(hint(view, 1).startsWith(result(view, 1) + "\n"), qPrintable(hint(view, 1)));
+      server.set_silent(false);
+      server.set_holding_register(Watched_Register, 65535);
+      moved = moved_until([&] { return result(view, 1).endsWith(" ms: 65535"); });
+      QVERIFY2(moved.isEmpty(), qPrintable(moved));
+      click(dialog, "Btn_Stop");
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // The watch's buttons work from the keyboard as the rest of the screen
+  // does: Return or Space presses the focused one; Watch hands the keyboard
+  // to Stop and Stop back to Watch, never to OK, whose Space would save and
+  // close; Tab runs through the plot's controls before the test line and OK.
+  void theWatchWorksFromTheKeyboard_data() {
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<int>("key");
+    for (const char* step : {"Btn_COB_Request", "Btn_COB_Setting"}) {
+      QTest::addRow("%s, Return", step) << QByteArray(step) << int(Qt::Key_Return);
+      QTest::addRow("%s, Enter", step) << QByteArray(step) << int(Qt::Key_Enter);
+      QTest::addRow("%s, Space", step) << QByteArray(step) << int(Qt::Key_Space);
+    }
+  }
+
+  void theWatchWorksFromTheKeyboard() {
+    QFETCH(QByteArray, step);
+    QFETCH(int, key);
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 9);
+    Fixture f(1);
+    const QByteArray saved = write_project(f, step, {{.port = server.port()}});
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      const auto focused = [] {
+        return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+      };
+      const auto press = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
+      button(dialog, "Btn_Watch")->setFocus(Qt::TabFocusReason);
+      for (int round = 0; round < 2; ++round) {
+        press();
+        QVERIFY(button(dialog, "Btn_Stop")->isVisible());
+        QCOMPARE(focused(), QStringLiteral("Btn_Stop"));
+        QTRY_VERIFY2(result(view, 1).endsWith(" ms: 9"), qPrintable(result(view, 1)));
+        press();
+        QVERIFY(!button(dialog, "Btn_Stop")->isVisible());
+        QCOMPARE(focused(), QStringLiteral("Btn_Watch"));
+        QVERIFY(dialog->isVisible());
+      }
+
+      press();
+      QVERIFY(button(dialog, "Btn_Stop")->isVisible());
+      view->setFocus(Qt::TabFocusReason);
+      QStringList chain;
+      for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        chain.append(focused());
+      }
+      QCOMPARE(chain, (QStringList{"E_Plot_Minutes", "Btn_Plot_Pause", "CB_Plot_Format", "Btn_Stop", "Btn_OK",
+                                   "Btn_Cancel", "Btn_DelRow"}));
+
+      button(dialog, "Btn_Plot_Pause")->setFocus(Qt::TabFocusReason);
+      press();
+      QCOMPARE(button(dialog, "Btn_Plot_Pause")->text(), QStringLiteral("Resume"));
+      press();
+      QCOMPARE(button(dialog, "Btn_Plot_Pause")->text(), QStringLiteral("Pause"));
+      QVERIFY(button(dialog, "Btn_Stop")->isVisible());
+
+      button(dialog, "Btn_Stop")->setFocus(Qt::TabFocusReason);
+      press();
+      QVERIFY(!button(dialog, "Btn_Stop")->isVisible());
+      QCOMPARE(focused(), QStringLiteral("Btn_Watch"));
+      QVERIFY(dialog->isVisible());
+      click(dialog, "Btn_Cancel");
+    });
+    QCOMPARE(f.read(table_file(step)), saved);
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
 };

@@ -142,6 +142,11 @@ class ModbusTestServer {
     mapping_->tab_bits[address] = on ? 1 : 0;
   }
   int most_connections_open() const { return most_open_; }
+  // A machine that stops answering for a while, and then answers again.
+  void set_silent(bool silent) {
+    const std::lock_guard lock(mutex_);
+    silent_ = silent;
+  }
 
  private:
   struct Endpoint {
@@ -203,7 +208,7 @@ class ModbusTestServer {
     functions_.push_back(request[static_cast<std::size_t>(header)]);
     units_.push_back(request[static_cast<std::size_t>(header) - 1]);
     if (behaviour_.close_without_answer) return false;
-    if (request[static_cast<std::size_t>(header) - 1] == behaviour_.silent_unit) return true;
+    if (silent_ || request[static_cast<std::size_t>(header) - 1] == behaviour_.silent_unit) return true;
     if (behaviour_.answer_every > 0 && functions_.size() % static_cast<std::size_t>(behaviour_.answer_every) != 0) {
       return true;
     }
@@ -213,6 +218,7 @@ class ModbusTestServer {
   }
 
   ServerBehaviour behaviour_;
+  bool silent_ = false;  // under mutex_
   modbus_mapping_t* mapping_ = nullptr;
   std::vector<Endpoint> endpoints_;
   std::vector<Client> clients_;

@@ -53,6 +53,7 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
       progress_(make_named<QProgressBar>(this, "PB_Test")),
       L_Test_Summary(make_named<ElidedLabel>(this, "L_Test_Summary")),
       Btn_Stop(make_named<QPushButton>(this, "Btn_Stop")),
+      started_by_(Btn_Watch),
       tick_(new QTimer(this)) {
   for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record, Btn_Stop}) {
     button->setAutoDefault(false);  // Enter belongs to the grid
@@ -235,18 +236,30 @@ void RequestTestPanel::Finished(unsigned number) {
   if (hooks_.ended) hooks_.ended();
 }
 
+// Stop hands the keyboard back to the button that started the run, never on
+// to OK, where the next Space would save and close the screen.
 void RequestTestPanel::Show_Idle() {
   for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) button->setEnabled(true);
   E_Write_Interval->setEnabled(true);
+  if (Btn_Stop->hasFocus()) started_by_->setFocus(Qt::OtherFocusReason);
   Btn_Stop->setVisible(false);
   progress_->setVisible(false);
   L_Test_Summary->setVisible(true);
 }
 
+// A start button that had the keyboard gives it to Stop before it goes grey;
+// left to itself, the focus would move on to OK.
 void RequestTestPanel::Show_Running() {
+  started_by_ = watching_ ? Btn_Watch : Btn_Test;
+  Btn_Stop->setVisible(true);
+  for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) {
+    if (!button->hasFocus()) continue;
+    started_by_ = button;
+    Btn_Stop->setFocus(Qt::OtherFocusReason);
+  }
+  if (E_Write_Interval->hasFocus()) Btn_Stop->setFocus(Qt::OtherFocusReason);
   for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) button->setEnabled(false);
   E_Write_Interval->setEnabled(false);
-  Btn_Stop->setVisible(true);
   progress_->setVisible(!watching_);
   // A watch tells how it goes in its summary.
   L_Test_Summary->setVisible(watching_);

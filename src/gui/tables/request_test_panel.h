@@ -101,6 +101,8 @@ class RequestTestPanel final : public QWidget {
   QProgressBar* progress_;
   ElidedLabel* L_Test_Summary;
   QPushButton* Btn_Stop;
+  // Where the keyboard goes back when a run ends while Stop has it.
+  QPushButton* started_by_;
   QTimer* tick_;
   QString progress_text_;
   int done_ = 0;

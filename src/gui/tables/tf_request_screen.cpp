@@ -383,6 +383,14 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
                  test_panel_->stop_button(),
                  Btn_OK,
                  Btn_Cancel});
+  // The plot's controls follow the grid they stand under, before the test
+  // line and OK.
+  QWidget* previous = ACG_Modbus;
+  for (QWidget* control : plot_->controls()) {
+    QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+  QWidget::setTabOrder(previous, warnings_->list());
 
   Set_Lang();
 }
@@ -394,6 +402,20 @@ RequestScreen::~RequestScreen() {
   test_panel_->Stop();
   delete undo_;
   disconnect(ACG_Modbus->selectionModel(), nullptr, this, nullptr);
+}
+
+// The buttons leave Enter to the grid by default, so that it never presses
+// one the user does not see; a button that has the keyboard takes Return
+// and Enter as Space, as the user expects.
+void RequestScreen::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+  if (enter && plain && button != nullptr && button->isEnabled() && button->isVisible()) {
+    button->click();
+    return;
+  }
+  Screen::keyPressEvent(event);
 }
 
 void RequestScreen::Set_Lang() {
@@ -712,7 +734,6 @@ void RequestScreen::Show_Watch_Answers(const std::vector<WatchAnswer>& answers) 
   std::erase_if(changed_, [&](const auto& changed) { return now - changed.second >= Changed_Mark_Time; });
   model_->Results_Changed();
   if (!answers.empty()) {
-    Show_Result_Column();
     Show_Test_Summary();
     plot_->Refresh();
   }
@@ -798,13 +819,16 @@ void RequestScreen::Show_Test_Summary() {
   test_panel_->Show_Summary(to_qstring(Fill_Placeholders(to_utf8(text(ended)), values)));
 }
 
-// Wide enough for the answers so far, but never so wide that the requests
-// they belong to leave the window; the whole answer is the cell's hint.
+// A test's answers so far fit the column. A watch's answers come for as
+// long as it runs, a time-out's text longer than a value's: sized to them,
+// every column would move at each batch, so a watch takes the widest at its
+// start and keeps it. Never so wide that the requests leave the window; a
+// longer answer is cut short, whole in the cell's hint.
 void RequestScreen::Show_Result_Column() {
   constexpr int col = RequestTableModel::Col_Result;
   ACG_Modbus->setColumnHidden(col, false);
-  const int wanted = ACG_Modbus->fitting_width(col);
   const int widest = std::max(ACG_Modbus->viewport()->width() / 3, 120);
+  const int wanted = last_run_watched_ ? widest : ACG_Modbus->fitting_width(col);
   ACG_Modbus->setColumnWidth(col, std::min(wanted, widest));
 }
 

@@ -74,6 +74,7 @@ class RequestScreen : public Screen {
  protected:
   void FormShow() override;
   bool Has_Unsaved_Changes() const override;
+  void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
 
  private:

@@ -89,6 +89,8 @@ WatchPlot::WatchPlot(QWidget* parent)
   connect(plot_, &QCustomPlot::mouseMove, this, &WatchPlot::Mouse_Moved);
 }
 
+std::vector<QWidget*> WatchPlot::controls() const { return {E_Plot_Minutes, Btn_Plot_Pause, CB_Plot_Format}; }
+
 void WatchPlot::Set_Texts(const Texts& texts) {
   texts_ = texts;
   setAccessibleName(texts.name);

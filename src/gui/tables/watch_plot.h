@@ -57,6 +57,8 @@ class WatchPlot final : public QWidget {
   void Refresh(bool at_once = false);
 
   QCustomPlot* plot() const { return plot_; }
+  // The controls over the plot, in the order the user reads them.
+  std::vector<QWidget*> controls() const;
   bool Paused() const { return paused_; }
   // What the mouse at `pos` of the plot shows: the nearest point's series,
   // value and time; nothing far from every point.
