@@ -543,9 +543,10 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
   }
 
   // The watch's buttons work from the keyboard as the rest of the screen
-  // does: Return or Space presses the focused one; Watch hands the keyboard
-  // to Stop and Stop back to Watch, never to OK, whose Space would save and
-  // close; Tab runs through the plot's controls before the test line and OK.
+  // does: Return, Enter or Space presses the focused one; Watch hands the
+  // keyboard to Stop and Stop back to Watch (a test's end back to Test),
+  // never to OK, whose Space would save and close; Tab runs through the
+  // plot's controls before the test line and OK.
   void theWatchWorksFromTheKeyboard_data() {
     QTest::addColumn<QByteArray>("step");
     QTest::addColumn<int>("key");
@@ -602,6 +603,13 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       press();
       QVERIFY(!button(dialog, "Btn_Stop")->isVisible());
       QCOMPARE(focused(), QStringLiteral("Btn_Watch"));
+      QVERIFY(dialog->isVisible());
+
+      // A test that ends by itself leaves the keyboard on Test.
+      button(dialog, "Btn_Test")->setFocus(Qt::TabFocusReason);
+      press();
+      QTRY_VERIFY(button(dialog, "Btn_Test")->isEnabled());
+      QCOMPARE(focused(), QStringLiteral("Btn_Test"));
       QVERIFY(dialog->isVisible());
       click(dialog, "Btn_Cancel");
     });
