@@ -76,9 +76,12 @@ CommandExit run_history(const std::vector<std::string>& args, std::ostream& out,
   if (listing.versions.empty()) {
     out << English_Messages().text(Msg_History_Empty) << '\n';
   } else {
+    // A save is summarised with the other files as they were then, which
+    // their own versions tell.
     const std::vector<VersionSummary> summaries =
-        Summarise_History(Load_Project(**dir), listing.versions, English_Messages());
+        Summarise_History(Load_Project(**dir), List_History(**dir), English_Messages());
     for (const VersionSummary& s : summaries) {
+      if (!file.empty() && s.version.file != file) continue;
       out << s.version.id << "  " << Local_Time_Text(s.version.time) << "  " << s.version.file << "  " << s.brief
           << '\n';
     }

@@ -268,7 +268,8 @@ TEST_F(HistoryCliTest, ImportHistoryAndRestore) {
   EXPECT_TRUE(std::regex_match(version.id, std::regex(R"(\d{6}_\d{8}T\d{6}\.\d{3}Z_var\.xml)"))) << version.id;
   EXPECT_TRUE(std::regex_match(version.time, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << version.time;
   EXPECT_EQ(version.file, "var.xml");
-  EXPECT_EQ(version.brief, "1 added, 0 removed, 0 changed, 0 moved");
+  const std::string one_added = "Rows: 1 added, 0 removed, 0 changed; image: 1 added, 0 removed, 0 changed, 0 moved";
+  EXPECT_EQ(version.brief, one_added);
 
   // FILE picks one file's versions.
   EXPECT_EQ(run({"history", dir.string(), "var.xml"}).out, listed.out);
@@ -284,9 +285,11 @@ TEST_F(HistoryCliTest, ImportHistoryAndRestore) {
   lines = lines_of(run({"history", dir.string()}).out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(history_line(lines[0]).id, version.id);
-  EXPECT_EQ(history_line(lines[0]).brief, "1 added, 0 removed, 0 changed, 0 moved");
+  EXPECT_EQ(history_line(lines[0]).brief, one_added);
+  // Said as a restore, of the version the first line names.
   const HistoryLine replaced = history_line(lines[1]);
-  EXPECT_EQ(replaced.brief, "0 added, 1 removed, 0 changed, 0 moved");
+  EXPECT_EQ(replaced.brief, "Restored the version from before the save of " + version.time +
+                                "; Rows: 0 added, 1 removed, 0 changed; image: 0 added, 1 removed, 0 changed, 0 moved");
   ASSERT_EQ(run({"restore", dir.string(), replaced.id}).exit_code, 0);
   EXPECT_EQ(test::read_file(dir / "var.xml"), second);
 }

@@ -189,7 +189,8 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     open_project(f, "Plant1");
     f.open("Btn_History", "TFHistory", [](QDialog* dialog) {
       QVERIFY(!find<QLabel>(dialog, "L_Empty")->isVisible());
-      QCOMPARE(rows(dialog), QStringList{time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"});
+      QCOMPARE(rows(dialog), (QStringList{time_text(0) + "|ParGen.xml|" + default_text(744),
+                                          time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"}));
     });
     // Nothing of Plant1's is left over.
     open_project(f, "Plant2");
@@ -219,25 +220,36 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
       QCOMPARE(list->headerItem()->text(0), default_text(651));
       QCOMPARE(list->headerItem()->text(1), default_text(652));
       QCOMPARE(list->headerItem()->text(2), default_text(653));
-      QCOMPARE(rows(dialog), (QStringList{
-                                 time_text(4) + "|var.xml|0 added, 0 removed, 1 changed, 0 moved",
-                                 time_text(2) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30",
-                                 time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20",
-                             }));
+      const QString current = default_text(744);
+      QCOMPARE(rows(dialog),
+               (QStringList{
+                   time_text(2) + "|ParGen.xml|" + current,
+                   time_text(4) + "|var.xml|" + current,
+                   time_text(4) + "|var.xml|Rows: 0 added, 0 removed, 1 changed (Address); image: 0 added, 0 removed, "
+                                  "1 changed, 0 moved",
+                   time_text(2) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30",
+                   time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20",
+               }));
       QVERIFY(!find<QLabel>(dialog, "L_Empty")->isVisible());
       QVERIFY(find<QPushButton>(dialog, "Btn_Restore")->isEnabled());
-      // The newest is selected and shown in full.
-      QCOMPARE(list->currentItem(), list->topLevelItem(0));
-      QCOMPARE(detail(dialog), QStringLiteral("Read requests:\n  Cob-ID 0x181 changed: Address 4 \u2192 5\n"
-                                              "Requests unchanged: 0\n"));
-      click_row(dialog, 2);
+      // The newest save is selected and shown in full.
       QCOMPARE(list->currentItem(), list->topLevelItem(2));
-      // The other files as they are now: the request is unchanged.
+      QCOMPARE(detail(dialog), QStringLiteral("var.xml:\n  Row 1 changed: Address 4 \u2192 5\n\nImage:\n"
+                                              "Read requests:\n  Cob-ID 0x181 changed: Address 4 \u2192 5\n"
+                                              "Requests unchanged: 0\n"));
+      click_row(dialog, 4);
+      QCOMPARE(list->currentItem(), list->topLevelItem(4));
       QCOMPARE(detail(dialog),
                QStringLiteral("Settings:\n  IP address 192.168.0.10 \u2192 192.168.0.20\nRequests unchanged: 1\n"));
       QTest::keyClick(list, Qt::Key_Up);
       QCOMPARE(detail(dialog),
                QStringLiteral("Settings:\n  IP address 192.168.0.20 \u2192 192.168.0.30\nRequests unchanged: 1\n"));
+      // A current file has no save to undo.
+      click_row(dialog, 1);
+      QVERIFY(!find<QPushButton>(dialog, "Btn_Restore")->isEnabled());
+      QCOMPARE(detail(dialog), current);
+      QTest::keyClick(list, Qt::Key_Down);
+      QVERIFY(find<QPushButton>(dialog, "Btn_Restore")->isEnabled());
     });
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
@@ -249,8 +261,8 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     f.save_settings(test::day_at_nine(1), "30");
     f.open_history([&](QDialog* dialog) {
       const QStringList before = rows(dialog);
-      QCOMPARE(before.size(), 2);
-      click_row(dialog, 1);
+      QCOMPARE(before.size(), 3);
+      click_row(dialog, 2);
       f.fakes.boxes.answers = {false};
       click(dialog, "Btn_Restore");
       QCOMPARE(f.fakes.boxes.questions, QStringList{default_text(657).arg("ParGen.xml", time_text(0))});
@@ -262,19 +274,25 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
       click(dialog, "Btn_Restore");
       QCOMPARE(f.fakes.boxes.questions.size(), 2);
       QCOMPARE(f.read("ParGen.xml"), pargen_text("10"));
-      QCOMPARE(rows(dialog), (QStringList{time_text(5) + "|ParGen.xml|IP address 192.168.0.30 \u2192 192.168.0.10",
-                                          time_text(1) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30",
-                                          time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"}));
+      // The restore is said as one, with the save it undid.
+      const QString restored = QStringLiteral("Restored the version from before the save of %1; ");
+      QCOMPARE(rows(dialog),
+               (QStringList{time_text(5) + "|ParGen.xml|" + default_text(744),
+                            time_text(5) + "|ParGen.xml|" + restored.arg(time_text(0)) +
+                                "IP address 192.168.0.30 \u2192 192.168.0.10",
+                            time_text(1) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30",
+                            time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"}));
 
       // Back to the file the restore replaced.
       f.clock.time = test::day_at_nine(6);
       f.fakes.boxes.answers = {true};
-      click_row(dialog, 0);
+      click_row(dialog, 1);
       click(dialog, "Btn_Restore");
       QCOMPARE(f.fakes.boxes.questions.last(), default_text(657).arg("ParGen.xml", time_text(5)));
       QCOMPARE(f.read("ParGen.xml"), pargen_text("30"));
-      QCOMPARE(rows(dialog).size(), 4);
-      QCOMPARE(rows(dialog)[0], time_text(6) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.30");
+      QCOMPARE(rows(dialog).size(), 5);
+      QCOMPARE(rows(dialog)[1], time_text(6) + "|ParGen.xml|" + restored.arg(time_text(5)) +
+                                    "IP address 192.168.0.10 \u2192 192.168.0.30");
       QVERIFY(dialog->isVisible());
     });
     QVERIFY(f.fakes.boxes.errors.isEmpty());
@@ -298,7 +316,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     f.save_settings(test::day_at_nine(0), "20");
     const QString project = QStringLiteral("PROJECTS/Plant1/");
     f.open_history([&](QDialog* dialog) {
-      QCOMPARE(rows(dialog).size(), 1);
+      QCOMPARE(rows(dialog).size(), 2);  // the current file, the save
       if (blocked == QStringLiteral("folder")) {
         QVERIFY(QFile::remove(f.program.path(project + "ParGen.xml")));
         f.program.mkpath(project + "ParGen.xml");
@@ -313,7 +331,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
       QVERIFY2(error.startsWith(default_text(660) + " " + f.program.native(project + named) + ": "), qPrintable(error));
       QVERIFY(dialog->isVisible());
       // The list is read again: a version that has gone is no longer offered.
-      QCOMPARE(rows(dialog).size(), blocked == QStringLiteral("folder") ? 1 : 0);
+      QCOMPARE(rows(dialog).size(), blocked == QStringLiteral("folder") ? 2 : 0);
     });
     QCOMPARE(QFileInfo(f.program.path(project + "ParGen.xml")).isDir(), blocked == QStringLiteral("folder"));
     if (blocked != QStringLiteral("folder")) QCOMPARE(f.read("ParGen.xml"), pargen_text("20"));
@@ -378,10 +396,11 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     f.program.write(version, content);
     f.open_history([&](QDialog* dialog) {
       const QStringList listed = rows(dialog);
-      QCOMPARE(listed.size(), 1);
+      QCOMPARE(listed.size(), 2);
+      QCOMPARE(listed[0], time_text(0) + "|ParGen.xml|" + default_text(744));
       const QString prefix = time_text(0) + "|ParGen.xml|" + default_text(659).section(QStringLiteral("%1"), 0, 0);
-      QVERIFY2(listed[0].startsWith(prefix), qPrintable(listed[0]));
-      QCOMPARE(detail(dialog), listed[0].section(QLatin1Char('|'), 2));
+      QVERIFY2(listed[1].startsWith(prefix), qPrintable(listed[1]));
+      QCOMPARE(detail(dialog), listed[1].section(QLatin1Char('|'), 2));
       f.fakes.boxes.answers = {true};
       click(dialog, "Btn_Restore");
       QCOMPARE(f.fakes.boxes.errors.size(), 1);
@@ -411,7 +430,8 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     f.program.write(history + "000006_20260315T090000.000Z_ParGen.xml.tmp77", pargen_text("77"));
     note.append("000006_20260315T090000.000Z_ParGen.xml.tmp77: " + default_text(Msg_History_Skip_Name));
     f.open_history([&](QDialog* dialog) {
-      QCOMPARE(rows(dialog), QStringList{time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"});
+      QCOMPARE(rows(dialog), (QStringList{time_text(0) + "|ParGen.xml|" + default_text(744),
+                                          time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"}));
       auto* left_out = find<QLabel>(dialog, "L_Left_Out");
       QVERIFY(left_out->isVisible());
       QCOMPARE(left_out->text(), note.join(QLatin1Char('\n')));
@@ -440,11 +460,12 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     f.save_settings("30");
     f.open_history([&](QDialog* dialog) {
       const QStringList listed = rows(dialog);
-      QCOMPARE(listed.size(), static_cast<int>(History_Limit));
-      QCOMPARE(listed[0], time_text(0) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30");
-      QVERIFY2(listed[1].startsWith(time_text(0) + "|ParGen.xml|"), qPrintable(listed[1]));
-      QVERIFY2(listed[2].startsWith(test::local_time_text(test::day_at_nine(365) + std::chrono::minutes(50)) + "|"),
-               qPrintable(listed[2]));
+      QCOMPARE(listed.size(), static_cast<int>(History_Limit) + 1);
+      QCOMPARE(listed[0], time_text(0) + "|ParGen.xml|" + default_text(744));
+      QCOMPARE(listed[1], time_text(0) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30");
+      QVERIFY2(listed[2].startsWith(time_text(0) + "|ParGen.xml|"), qPrintable(listed[2]));
+      QVERIFY2(listed[3].startsWith(test::local_time_text(test::day_at_nine(365) + std::chrono::minutes(50)) + "|"),
+               qPrintable(listed[3]));
     });
     const std::vector<HistoryVersion> versions = List_History(f.project_dir());
     QCOMPARE(test::read_file(History_Path(f.project_dir()) / versions[versions.size() - 2].id),
@@ -477,7 +498,8 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
 
     QCOMPARE(f.read("ParGen.xml"), pargen_text("20"));
     f.open_history([&](QDialog* dialog) {
-      QCOMPARE(rows(dialog), (QStringList{time_text(2) + "|ParGen.xml|IP address 192.168.0.55 \u2192 192.168.0.20",
+      QCOMPARE(rows(dialog), (QStringList{time_text(2) + "|ParGen.xml|" + default_text(744),
+                                          time_text(2) + "|ParGen.xml|IP address 192.168.0.55 \u2192 192.168.0.20",
                                           time_text(1) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.55"}));
     });
     QVERIFY(f.fakes.boxes.errors.isEmpty());
@@ -519,14 +541,14 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
       auto* list = find<QTreeWidget>(dialog, "LV_History");
       QCOMPARE(dialog->focusWidget(), list);
       QTest::keyClick(list, Qt::Key_Down);
-      QCOMPARE(list->currentItem(), list->topLevelItem(1));
+      QCOMPARE(list->currentItem(), list->topLevelItem(2));
       QStringList chain;
       for (int step = 0; step < 4; ++step) {
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
         chain.append(dialog->focusWidget()->objectName());
       }
       QCOMPARE(chain, (QStringList{"M_Detail", "Btn_Restore", "Btn_Close", "LV_History"}));
-      QCOMPARE(list->currentItem(), list->topLevelItem(1));
+      QCOMPARE(list->currentItem(), list->topLevelItem(2));
       QTest::keyClick(list, Qt::Key_Tab);
       QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
       f.fakes.boxes.answers = {true};
@@ -547,7 +569,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     Fixture f;
     f.save_settings(test::day_at_nine(0), "20");
     f.open_history([&](QDialog* dialog) {
-      QCOMPARE(rows(dialog).size(), 1);
+      QCOMPARE(rows(dialog).size(), 2);
       if (how == QStringLiteral("escape")) {
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
       } else if (how == QStringLiteral("close box")) {

@@ -19,5 +19,20 @@ inline constexpr int Msg_History_Skip_Name = 700;
 // Heading before a version the project's reader refuses, %1 the file it
 // would have become.
 inline constexpr int Msg_History_Not_Loadable = 701;
+// What a save did, as the history lists it: the row of the current file, a
+// save that brought an earlier version back (%1 the time of the save that
+// version undoes), the rows of a table file (counts, and per row its number
+// and what changed), then the image; the note when the other files' content
+// at a save is no longer known (%1 the file).
+inline constexpr int Msg_History_Current = 744;
+inline constexpr int Msg_History_Restored = 745;
+inline constexpr int Msg_History_Rows_Brief = 746;
+inline constexpr int Msg_History_Rows_Same = 747;
+inline constexpr int Msg_History_Image_Brief = 748;
+inline constexpr int Msg_History_Row_Added = 749;
+inline constexpr int Msg_History_Row_Removed = 750;
+inline constexpr int Msg_History_Row_Changed = 751;
+inline constexpr int Msg_History_Pruned = 752;
+inline constexpr int Msg_History_Image_Heading = 753;
 
 }  // namespace sw48230

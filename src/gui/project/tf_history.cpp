@@ -77,9 +77,15 @@ void TFHistory::Fill_List() {
   const HistoryListing listing = Read_History(project_dir_);
   versions_ = Summarise_History(Load_Project(project_dir_), listing.versions, context_.messages);
   std::reverse(versions_.begin(), versions_.end());
+  current_ = Current_Files(listing.versions);
   Show_Left_Out(listing.skipped);
 
   LV_History->clear();
+  for (const CurrentFile& file : current_) {
+    const QString current = text(Msg_History_Current);
+    auto* item = new QTreeWidgetItem(LV_History, {to_qstring(Local_Time_Text(file.saved)), to_qstring(file.file), current});
+    item->setToolTip(2, current);
+  }
   for (const VersionSummary& summary : versions_) {
     auto* item = new QTreeWidgetItem(LV_History, {to_qstring(Local_Time_Text(summary.version.time)),
                                                   to_qstring(summary.version.file), to_qstring(summary.brief)});
@@ -90,14 +96,21 @@ void TFHistory::Fill_List() {
   const bool any = !versions_.empty();
   L_Empty->setVisible(!any);
   LV_History->setEnabled(any);
-  Btn_Restore->setEnabled(any);
   if (any) {
-    LV_History->setCurrentItem(LV_History->topLevelItem(0));
+    // The newest save, the one a restore most often undoes.
+    LV_History->setCurrentItem(LV_History->topLevelItem(static_cast<int>(current_.size())));
     LV_History->setFocus();
   } else {
     M_Detail->clear();
+    Btn_Restore->setEnabled(false);
     Btn_Close->setFocus();
   }
+}
+
+const VersionSummary* TFHistory::selected() const {
+  const int row = LV_History->indexOfTopLevelItem(LV_History->currentItem()) - static_cast<int>(current_.size());
+  if (row < 0 || static_cast<std::size_t>(row) >= versions_.size()) return nullptr;
+  return &versions_[static_cast<std::size_t>(row)];
 }
 
 void TFHistory::Show_Left_Out(const std::vector<SkippedEntry>& skipped) {
@@ -110,18 +123,22 @@ void TFHistory::Show_Left_Out(const std::vector<SkippedEntry>& skipped) {
 }
 
 void TFHistory::Show_Detail() {
-  const int row = LV_History->indexOfTopLevelItem(LV_History->currentItem());
-  if (row < 0 || static_cast<std::size_t>(row) >= versions_.size()) {
+  const VersionSummary* summary = selected();
+  // A current file has no save to undo.
+  Btn_Restore->setEnabled(summary != nullptr);
+  if (summary != nullptr) {
+    M_Detail->setPlainText(to_qstring(summary->detail));
+  } else if (LV_History->currentItem() != nullptr) {
+    M_Detail->setPlainText(text(Msg_History_Current));
+  } else {
     M_Detail->clear();
-    return;
   }
-  M_Detail->setPlainText(to_qstring(versions_[static_cast<std::size_t>(row)].detail));
 }
 
 void TFHistory::Btn_RestoreClick() {
-  const int row = LV_History->indexOfTopLevelItem(LV_History->currentItem());
-  if (row < 0 || static_cast<std::size_t>(row) >= versions_.size()) return;
-  const HistoryVersion version = versions_[static_cast<std::size_t>(row)].version;
+  const VersionSummary* summary = selected();
+  if (summary == nullptr) return;
+  const HistoryVersion version = summary->version;
   const QString question = to_qstring(Fill_Placeholders(context_.messages.text(Msg_History_Restore_Question),
                                                         {version.file, Local_Time_Text(version.time)}));
   if (!context_.services.boxes.question(this, question)) return;

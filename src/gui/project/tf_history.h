@@ -13,10 +13,10 @@ class QTreeWidget;
 
 namespace sw48230 {
 
-// The kept versions of the open project's files, newest first, each with
-// what it changed against the version that replaced it; Restore makes the
-// selected one the current file again. Entries of the history folder that
-// are no versions are named, with why, in a note under the list.
+// The saves of the open project's files, newest first, each with what it
+// changed, under a row per file for its current version; Restore brings the
+// file back as it was before the selected save. Entries of the history
+// folder that are no versions are named, with why, in a note under the list.
 class TFHistory final : public Screen {
   Q_OBJECT
  public:
@@ -42,7 +42,11 @@ class TFHistory final : public Screen {
   QPushButton* Btn_Restore;
   QPushButton* Btn_Close;
   std::filesystem::path project_dir_;
-  std::vector<VersionSummary> versions_;  // as listed: newest first
+  // As listed: the current files first, then the saves newest first.
+  std::vector<CurrentFile> current_;
+  std::vector<VersionSummary> versions_;
+  // The save of the selected row; none for a current file's row.
+  const VersionSummary* selected() const;
 };
 
 }  // namespace sw48230

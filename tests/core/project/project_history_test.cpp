@@ -15,6 +15,7 @@
 #include "core/project/history_messages.h"
 #include "core/project/history_summary.h"
 #include "core/project/project.h"
+#include "core/tables/row_editing.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
 
@@ -183,7 +184,8 @@ TEST(ProjectHistory, AClockSetBackLosesNoVersion) {
   } cases[] = {
       {"versions saved while the clock was ahead",
        [&](const fs::path& dir) {
-         for (int i = 0; i <= static_cast<int>(History_Limit); ++i) {
+         // The first save keeps nothing, the last prunes the oldest kept.
+  for (int i = 0; i <= static_cast<int>(History_Limit) + 1; ++i) {
            ASSERT_EQ(var.save(dir, i, at(0) + std::chrono::days(365) + std::chrono::minutes(i)), std::nullopt);
          }
        }},
@@ -560,9 +562,11 @@ TEST_F(HistorySummary, EachVersionAgainstTheNextOne) {
   const std::vector<VersionSummary> list = summaries();
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(of(list, "ParGen.xml", 0).brief, "Time-out 1000 ms → 2000 ms");
-  EXPECT_EQ(of(list, "var.xml", 0).brief, "1 added, 0 removed, 0 changed, 0 moved");
-  EXPECT_EQ(of(list, "var.xml", 1).brief, "0 added, 0 removed, 1 changed, 0 moved");
+  EXPECT_EQ(of(list, "var.xml", 0).brief, "Rows: 1 added, 0 removed, 0 changed; image: 1 added, 0 removed, 0 changed, 0 moved");
+  EXPECT_EQ(of(list, "var.xml", 1).brief,
+            "Rows: 0 added, 0 removed, 1 changed (Address); image: 0 added, 0 removed, 1 changed, 0 moved");
   EXPECT_EQ(of(list, "var.xml", 1).detail,
+            "var.xml:\n  Row 1 changed: Address 10 → 11\n\nImage:\n"
             "Read requests:\n  Cob-ID 0x101 changed: Address 10 → 11\nRequests unchanged: 1\n");
   // In the order they were given.
   for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].version.id, List_History(dir_.path())[i].id);
@@ -586,8 +590,101 @@ TEST_F(HistorySummary, AVersionThatGivesNoImageCannotBeCompared) {
   EXPECT_EQ(broken.detail, broken.brief);
   const VersionSummary& before_broken = of(list, "ParGen.xml", 0);
   EXPECT_EQ(before_broken.brief.rfind(not_compared, 0), 0u) << before_broken.brief;
-  // The table's version goes with the settings as they are now.
-  EXPECT_EQ(of(list, "var.xml", 0).brief, "1 added, 0 removed, 0 changed, 0 moved");
+  // The table's save goes with the settings of its time: the current ones.
+  EXPECT_EQ(of(list, "var.xml", 0).brief,
+            "Rows: 1 added, 0 removed, 0 changed; image: 1 added, 0 removed, 0 changed, 0 moved");
+}
+
+// A summary is what its save did: saves of the other files made since
+// change no word of it, and neither does the hardware switched afterwards.
+TEST_F(HistorySummary, ASummaryIsFixedWhenItsSaveIsMade) {
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(1000), at(0)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir_.path(), Write_Requests(), RequestTable{}, at(0)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table_of(2), at(1)), std::nullopt);
+  RequestTable changed = table_of(2);
+  changed.cell(1, Col_Swap) = Tick_Yes;
+  changed.cell(2, Col_Poll_Time) = "250";
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), changed, at(2)), std::nullopt);
+  const std::vector<VersionSummary> then = summaries();
+
+  CommSettings jumpers = settings_with_time_out(1000);
+  jumpers.Device_Type = Device_Type_Jumper;
+  ASSERT_EQ(Save_Settings(dir_.path(), jumpers, at(3)), std::nullopt);
+  ASSERT_EQ(Save_Table(dir_.path(), Write_Requests(), table_of(1), at(4)), std::nullopt);
+  const std::vector<VersionSummary> now = summaries();
+
+  ASSERT_EQ(now.size(), then.size() + 2);
+  for (const VersionSummary& earlier : then) {
+    const auto later = std::find_if(now.begin(), now.end(),
+                                    [&](const VersionSummary& s) { return s.version.id == earlier.version.id; });
+    ASSERT_NE(later, now.end()) << earlier.version.id;
+    EXPECT_EQ(later->brief, earlier.brief) << earlier.version.id;
+    EXPECT_EQ(later->detail, earlier.detail) << earlier.version.id;
+  }
+  EXPECT_EQ(of(now, "var.xml", 0).brief,
+            "Rows: 0 added, 0 removed, 2 changed (Poll Time, Swap); image: 0 added, 0 removed, 2 changed, 0 moved");
+}
+
+// The rows of a table file come first, so a save that changes only what
+// the image leaves out still says what it changed; a row put in near the
+// top is one row added.
+TEST_F(HistorySummary, ATableSaveSaysWhatItChangedInTheFile) {
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(1000), at(0)), std::nullopt);
+  RequestTable table = table_of(3);
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table, at(1)), std::nullopt);
+  table.cell(2, Col_Mnemonic) = "Pump 2";
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table, at(2)), std::nullopt);
+  ASSERT_TRUE(Insert_Row(table, 1));
+  fill_row(table, 1, 0x150, 70);
+  ASSERT_EQ(Save_Table(dir_.path(), Read_Requests(), table, at(3)), std::nullopt);
+
+  const std::vector<VersionSummary> list = summaries();
+  const VersionSummary& mnemonic = of(list, "var.xml", 0);
+  EXPECT_EQ(mnemonic.brief, "Rows: 0 added, 0 removed, 1 changed (Mnemonic); No change to the image");
+  EXPECT_EQ(mnemonic.detail,
+            "var.xml:\n  Row 2 changed: Mnemonic none \u2192 Pump 2\n\nImage:\nNo difference.\n");
+  const VersionSummary& inserted = of(list, "var.xml", 1);
+  EXPECT_EQ(inserted.brief.rfind("Rows: 1 added, 0 removed, 0 changed; image: 1 added", 0), 0u) << inserted.brief;
+  EXPECT_NE(inserted.detail.find("  Row 1 added: Cob-ID 336\n"), std::string::npos) << inserted.detail;
+}
+
+// A restore is said as one, naming the save it undoes; the save it undoes
+// keeps its own summary.
+TEST_F(HistorySummary, ARestoreIsSaidAsOne) {
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(1000), at(0)), std::nullopt);
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(2000), at(1000)), std::nullopt);
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(3000), at(2000)), std::nullopt);
+  const std::vector<HistoryVersion> before = List_History(dir_.path());
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(Restore_Version(dir_.path(), before[1].id, at(3000)), std::nullopt);
+
+  const std::vector<VersionSummary> list = summaries();
+  ASSERT_EQ(list.size(), 3u);
+  ASSERT_TRUE(list[2].restored);
+  EXPECT_EQ(list[2].restored->id, before[1].id);
+  EXPECT_EQ(list[2].brief, "Restored the version from before the save of " + Local_Time_Text(at(2000)) +
+                               "; Time-out 3000 ms \u2192 2000 ms");
+  EXPECT_FALSE(list[1].restored);
+  EXPECT_FALSE(list[0].restored);
+  EXPECT_EQ(list[1].brief, "Time-out 2000 ms \u2192 3000 ms");
+}
+
+// Once a file's oldest versions are pruned, its content at an older save of
+// another file is no longer known: said, not guessed.
+TEST_F(HistorySummary, WhatTheHistoryNoLongerKeepsIsNotGuessed) {
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(1000), at(0)), std::nullopt);
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(1500), at(1)), std::nullopt);
+  // The first save keeps nothing, the last prunes the oldest kept.
+  for (int i = 0; i <= static_cast<int>(History_Limit) + 1; ++i) {
+    ASSERT_EQ(Save_Table(dir_.path(), Write_Requests(), table_of(1, 20 + i), at(2 + i)), std::nullopt);
+  }
+  ASSERT_EQ(Save_Settings(dir_.path(), settings_with_time_out(2000), at(100)), std::nullopt);
+  const std::vector<VersionSummary> list = summaries();
+  EXPECT_EQ(of(list, "ParGen.xml", 0).brief,
+            "cannot be compared: the versions of var2.xml from that time are no longer kept");
+  // After the oldest version of var2.xml left, it is known again.
+  EXPECT_EQ(of(list, "ParGen.xml", 1).brief, "Time-out 1500 ms \u2192 2000 ms");
+  EXPECT_EQ(of(list, "var2.xml", 0).brief.rfind("Rows: 0 added, 0 removed, 1 changed (Address)", 0), 0u);
 }
 
 }  // namespace
