@@ -255,7 +255,7 @@ CommandExit run_probe(const std::vector<std::string>& args, std::ostream& out, s
     if (view.failure) err << "sw48230-cli: " << Failure_Message(English_Messages(), *view.failure) << '\n';
     for (std::size_t i = 0; i < requests.size(); ++i) {
       const ValueView& shown = view.view.table(*requests[i].table).row(facts[i].key);
-      if (arguments.csv && Lone_Last_Register(Reads_Registers(requests[i]), requests[i].quantity, shown.format)) {
+      if (Lone_Last_Register(Reads_Registers(requests[i]), requests[i].quantity, shown.format)) {
         err << "sw48230-cli: " << requests[i].table->command_name << " row " << requests[i].row << ": "
             << Fill_Placeholders(English_Messages().text(Msg_Watch_Lone_Register),
                                  {std::to_string(requests[i].quantity)})

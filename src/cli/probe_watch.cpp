@@ -29,9 +29,20 @@
 #include "core/probe/watch_log.h"
 #include "core/probe/watch_rate.h"
 #include "core/probe/watch_record.h"
+#include "core/probe/watch_series.h"
 
 namespace sw48230::cli {
 namespace {
+
+// Whether `shown` are the registers (or bits) as they came, in decimal: a
+// row in the default view, without Swap.
+bool as_they_came(const std::vector<std::string>& shown, const std::vector<std::uint16_t>& values) {
+  if (shown.size() != values.size()) return false;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (shown[i] != std::to_string(values[i])) return false;
+  }
+  return true;
+}
 
 // Room for some seconds of a fast watch's lines while the reader lags.
 constexpr std::size_t Output_Queue_Bytes = 4 * 1024 * 1024;
@@ -282,17 +293,34 @@ int Run_Watch_Command(const WatchCommand& watch, std::ostream& out, std::ostream
       record_failed = !record->good();
       if (record_failed) stop.request();
     }
+    const RecordedRow& row = watch.rows.at(answer.index);
+    // The values as the screens show them in the row's view, where that is
+    // not the registers as they came.
+    std::vector<std::string> shown;
+    if (answer.result.status == ProbeStatus::Ok) {
+      shown = Shown_Values(row.request, row.facts.swap, row.view, answer.result.values);
+    }
     if (watch.json) {
       nlohmann::json line = probe_json_row(answer.result);
       line["time"] = Watch_Time_Text(answer.at);
-      line["cob_id"] = watch.rows.at(answer.index).facts.cob_id;
+      line["cob_id"] = row.facts.cob_id;
       line["round"] = answer.round;
-      output.push(line.dump() + '\n');
+      if (answer.result.status == ProbeStatus::Ok) line["shown"] = shown;
+      // A unit of the view file that is not UTF-8 is written with a
+      // replacement character rather than end the watch.
+      output.push(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
     } else {
       std::ostringstream line;
       line << Watch_Time_Text(answer.at) << ' ';
       print_probe_line(answer.result, line);
-      output.push(std::move(line).str());
+      std::string text = std::move(line).str();
+      if (!as_they_came(shown, answer.result.values)) {
+        text.pop_back();
+        text += " =";
+        for (std::size_t i = 0; i < shown.size(); ++i) text += (i == 0 ? " " : ", ") + shown[i];
+        text += '\n';
+      }
+      output.push(std::move(text));
     }
   });
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -236,6 +237,24 @@ TEST_F(ProbeWatchTest, TheRecordHasALinePerAnswer) {
                         {";write;1;384;0x180;;S;1;3;2;ok;T;;;;;;;;;;0xFFFF", 2},
                     }));
   EXPECT_EQ(answer_lines(run.out).size(), 8u) << run.out;
+
+  // The lines on the output give the values in the view too, after the
+  // registers as they came; a row in the plain view is left as it was.
+  std::map<std::string, std::set<std::string>> said;
+  for (const AnswerLine& line : answer_lines(run.out)) said[line.row].insert(without_times(line.rest));
+  EXPECT_EQ(said["read row 1"], std::set<std::string>{"ok T ms: 1 0 0 1"});
+  EXPECT_EQ(said["read row 3"], std::set<std::string>{"ok T ms: 0 100 65535 = 0.0 bar, 50.0 bar, -0.5 bar"});
+  EXPECT_EQ(said["write row 1"], std::set<std::string>{"ok T ms: 65535 = 0xFFFF"});
+  const test::CliRun json = watch({"--count", "1", "--json"});
+  bool flow = false;
+  for (const std::string& line : lines_of(json.out)) {
+    const nlohmann::json object = nlohmann::json::parse(line);
+    if (!object.contains("row") || object["table"] != "read" || object["row"] != 3) continue;
+    EXPECT_EQ(object["values"], (nlohmann::json{0, 100, 65535}));
+    EXPECT_EQ(object["shown"], (nlohmann::json{"0.0 bar", "50.0 bar", "-0.5 bar"}));
+    flow = true;
+  }
+  EXPECT_TRUE(flow) << json.out;
 }
 
 // A view that cannot be read is said, and the watch goes on with the values
