@@ -788,6 +788,7 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 751 */ "Row %1 changed: %2",
     /* 752 */ "the versions of %1 from that time are no longer kept",
     /* 753 */ "Image:",
+    /* 754 */ "Cob-ID %1 → %2: the same request, renumbered",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

@@ -86,17 +86,37 @@ void compare_table(std::size_t table, const std::vector<ViewRequest>& before, co
   }
   const std::vector<bool> kept = on_longest_increasing(order);
 
+  // A request left without a partner of its Cob-ID that holds all the
+  // values of one on the other side has been renumbered: the first such,
+  // in row order.
+  std::vector<std::size_t> renumbered(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (match[i] != before.size()) continue;
+    for (std::size_t j = 0; j < before.size(); ++j) {
+      if (matched_before[j] || before[j].values != after[i].values) continue;
+      renumbered[i] = j;
+      matched_before[j] = true;
+      break;
+    }
+  }
+
   std::vector<RequestChange> changes;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (matched_before[i]) continue;
     changes.push_back(
-        {RequestChange::Kind::Removed, table, before[i].cob_text, before[i].row, 0, false, {}, before[i].values});
+        {RequestChange::Kind::Removed, table, before[i].cob_text, before[i].row, 0, false, {}, {}, before[i].values});
   }
   std::size_t matched = 0;
   for (std::size_t i = 0; i < after.size(); ++i) {
+    if (renumbered[i] != before.size()) {
+      const ViewRequest& old = before[renumbered[i]];
+      changes.push_back({RequestChange::Kind::Changed, table, after[i].cob_text, old.row, after[i].row, false,
+                         old.cob_text, {}, {}});
+      continue;
+    }
     if (match[i] == before.size()) {
       changes.push_back(
-          {RequestChange::Kind::Added, table, after[i].cob_text, 0, after[i].row, false, {}, after[i].values});
+          {RequestChange::Kind::Added, table, after[i].cob_text, 0, after[i].row, false, {}, {}, after[i].values});
       continue;
     }
     const ViewRequest& old = before[match[i]];
@@ -106,8 +126,8 @@ void compare_table(std::size_t table, const std::vector<ViewRequest>& before, co
       ++diff.unchanged[table];
       continue;
     }
-    changes.push_back(
-        {RequestChange::Kind::Changed, table, after[i].cob_text, old.row, after[i].row, moved, std::move(fields), {}});
+    changes.push_back({RequestChange::Kind::Changed, table, after[i].cob_text, old.row, after[i].row, moved, {},
+                       std::move(fields), {}});
   }
   // Removed requests by their old row, the others by their new one.
   std::stable_sort(changes.begin(), changes.end(), [](const RequestChange& x, const RequestChange& y) {
@@ -221,6 +241,9 @@ std::string Image_Diff_Text(const ImageDiff& diff, const MessageTable& messages)
         line(2, fill(messages, Msg_Review_Removed, {r.cob_text, values_text(messages, r.values)}));
         break;
       case RequestChange::Kind::Changed:
+        if (!r.renumbered_from.empty()) {
+          line(2, fill(messages, Msg_Review_Renumbered, {r.renumbered_from, r.cob_text}));
+        }
         if (!r.changes.empty()) {
           std::string fields;
           for (const ValueChange& change : r.changes) {
@@ -255,7 +278,8 @@ std::string Image_Diff_Brief(const ImageDiff& diff, const MessageTable& messages
         {std::to_string(diff.count(RequestChange::Kind::Added)),
          std::to_string(diff.count(RequestChange::Kind::Removed)),
          std::to_string(static_cast<std::size_t>(std::count_if(
-             diff.requests.begin(), diff.requests.end(), [](const RequestChange& r) { return !r.changes.empty(); }))),
+             diff.requests.begin(), diff.requests.end(),
+             [](const RequestChange& r) { return !r.changes.empty() || !r.renumbered_from.empty(); }))),
          std::to_string(diff.moved())});
   }
   if (text.empty()) text = messages.text(Msg_Review_Bytes_Differ);
@@ -296,6 +320,7 @@ std::string Image_Diff_Json(const ImageDiff& diff, const ImageView& before, cons
     if (r.before_row != 0) entry["before_row"] = r.before_row;
     if (r.after_row != 0) entry["after_row"] = r.after_row;
     if (r.kind == RequestChange::Kind::Changed) {
+      if (!r.renumbered_from.empty()) entry["renumbered_from"] = r.renumbered_from;
       entry["moved"] = r.moved;
       entry["fields"] = changes_json(r.changes);
     } else {

@@ -2,7 +2,8 @@
 
 // What changes between two images, in the terms of their views: settings
 // old → new, and requests matched by table and Cob-ID as added, removed,
-// changed (each field old → new) or moved. The review before an update, the
+// changed (each field old → new) or moved; a request removed and one added
+// that hold the same values are one request renumbered. The review before an update, the
 // project's history and `sw48230-cli diff` all say it in these words.
 
 #include <array>
@@ -33,6 +34,9 @@ struct RequestChange {
   // that only shift because others were added or removed before them are
   // not moved.
   bool moved = false;
+  // Changed: a request that holds every value it held before under another
+  // Cob-ID, this one before; empty otherwise.
+  std::string renumbered_from;
   std::vector<ValueChange> changes;  // Changed: the fields that differ
   std::vector<NamedValue> values;    // Added, Removed: what the request holds
 };

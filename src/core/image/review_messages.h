@@ -51,5 +51,7 @@ inline constexpr int Msg_History_Not_Compared = 659;
 inline constexpr int Msg_History_Not_Restored = 660;
 // An image compared that the decoder finds problems in: its name, how many.
 inline constexpr int Msg_Review_Image_Problems = 693;
+// A request that holds what it held under another Cob-ID: %1 before, %2 now.
+inline constexpr int Msg_Review_Renumbered = 754;
 
 }  // namespace sw48230

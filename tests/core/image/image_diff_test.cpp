@@ -111,10 +111,10 @@ std::string diff_text(const ImageView& before, const ImageView& after) {
 }
 
 // The values of request(cob, address) as an added or removed line lists them.
-std::string request_values(const std::string& address) {
+std::string request_values(const std::string& address, const std::string& poll_time = "100 ms") {
   return "Identifier 11-bit, Slave IP address 192.168.0.11, Slave port 502, Unit id 1, Function 3 Read Holding "
          "Registers, Data type holding registers, Address " +
-         address + ", Quantity 2, Poll time 100 ms, Max errors 3, Swap no";
+         address + ", Quantity 2, Poll time " + poll_time + ", Max errors 3, Swap no";
 }
 
 using Change = std::function<void(Bank2Content&)>;
@@ -266,11 +266,18 @@ TEST(ImageDiff, Bank2ChangesAreReviewedLineByLine) {
        },
        "Read requests:\n  Cob-ID 0x183 changed: Address 300 → 301\n  Cob-ID 0x183 moved: row 3 → 1\n"
        "Requests unchanged: 3\n"},
-      {"a changed Cob-ID is one request removed and another added",
+      {"a changed Cob-ID with the same values is the request renumbered",
        {},
        [](Bank2Content& c) { c.read[1].COB = 0x192; },
-       "Read requests:\n  Cob-ID 0x182 removed: " + request_values("200") +
-           "\n  Cob-ID 0x192 added: " + request_values("200") + "\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 0x182 → 0x192: the same request, renumbered\nRequests unchanged: 3\n"},
+      {"a changed Cob-ID with other values is one request removed and another added",
+       {},
+       [](Bank2Content& c) {
+         c.read[1].COB = 0x192;
+         c.read[1].Poll_Time = 150;
+       },
+       "Read requests:\n  Cob-ID 0x182 removed: " + request_values("200") + "\n  Cob-ID 0x192 added: " +
+           request_values("200", "150 ms") + "\nRequests unchanged: 3\n"},
       {"a Cob-ID in the other table is another request",
        {},
        [](Bank2Content& c) {
@@ -506,6 +513,36 @@ TEST(ImageDiff, BriefCountsEachKindOfChange) {
     if (c.after) c.after(after);
     EXPECT_EQ(Image_Diff_Brief(Compare_Images(view_of(base_bank2()), view_of(after)), English_Messages()), c.brief);
   }
+}
+
+// A renumbered request counts as one changed, the JSON names its old
+// Cob-ID, and one whose values changed as well stays removed and added.
+// bank.bin orders its rows by Cob-ID itself, so a renumbering that reorders
+// them moves nothing.
+TEST(ImageDiff, ARenumberedRequestIsSaidAsOne) {
+  Bank2Content renumbered = base_bank2();
+  renumbered.read[1].COB = 0x188;
+  const ImageDiff diff = Compare_Images(view_of(base_bank2()), view_of(renumbered));
+  EXPECT_EQ(Image_Diff_Brief(diff, English_Messages()), "0 added, 0 removed, 1 changed, 0 moved");
+  const auto json = nlohmann::json::parse(Image_Diff_Json(diff, view_of(base_bank2()), view_of(renumbered)));
+  EXPECT_EQ(json["requests"][0]["renumbered_from"], "0x182");
+  EXPECT_EQ(json["requests"][0]["cob_id"], "0x188");
+  EXPECT_EQ(json["requests"][0]["change"], "changed");
+
+  Bank2Content other = base_bank2();
+  other.read[1].COB = 0x188;
+  other.read[1].Address_Word = 201;
+  EXPECT_EQ(Image_Diff_Brief(Compare_Images(view_of(base_bank2()), view_of(other)), English_Messages()),
+            "1 added, 1 removed, 0 changed, 0 moved");
+
+  BankContent bank;
+  BankContent bank_renumbered;
+  bank_renumbered.read = {bank.read[1], bank.read[0]};
+  bank_renumbered.read[1].COB = 0x185;
+  EXPECT_EQ(diff_text(view_of(bank), view_of(bank_renumbered)),
+            "Read requests:\n"
+            "  Cob-ID 0x181 → 0x185: the same request, renumbered\n"
+            "Requests unchanged: 2\n");
 }
 
 // Removed requests stand at their old row, the others at their new one,
