@@ -99,8 +99,8 @@ const Rows After_Rows{screen_row().set("Address_Word", "8"), screen_row().set("C
                       screen_row().set("COB", "257").set("Swap", "Y")};
 const std::string Before_After_Text =
     "Read requests:\n"
-    "  Cob-ID 0x100 changed: Address 7 → 8\n"
-    "  Cob-ID 0x101 added: Identifier 11-bit, Slave IP address 192.168.0.11, Slave port 502, Unit id 1, "
+    "  Cob-ID 256 (0x100) changed: Address 7 → 8\n"
+    "  Cob-ID 257 (0x101) added: Identifier 11-bit, Slave IP address 192.168.0.11, Slave port 502, Unit id 1, "
     "Function 3 Read Holding Registers, Data type holding registers, Address 7, Quantity 1, Poll time 100 ms, "
     "Max errors 0, Swap yes\n"
     "Requests unchanged: 2\n";

@@ -59,7 +59,7 @@ test::HandoverScreen serial_handover() {
           QStringLiteral("Settings:\n"
                          "  IP address 192.168.0.10 \u2192 192.168.0.20\n"
                          "Read requests:\n"
-                         "  Cob-ID 0x00000200 changed: Quantity 64 \u2192 63\n"
+                         "  Cob-ID 512 (0x00000200) changed: Quantity 64 \u2192 63\n"
                          "Requests unchanged: 3\n"),
           [](QDialog* dialog) { click(dialog, "Btn_Next"); }};
 }

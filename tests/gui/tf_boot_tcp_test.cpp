@@ -67,7 +67,7 @@ test::HandoverScreen ethernet_handover() {
           QStringLiteral("Settings:\n"
                          "  IP address 192.168.0.10 \u2192 192.168.0.20\n"
                          "Read requests:\n"
-                         "  Cob-ID 0x7FF changed: Quantity 64 \u2192 63\n"
+                         "  Cob-ID 2047 (0x7FF) changed: Quantity 64 \u2192 63\n"
                          "Requests unchanged: 2\n"),
           [](QDialog* dialog) {
             click(dialog, "Btn_Ping");

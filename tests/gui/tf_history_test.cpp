@@ -235,7 +235,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
       // The newest save is selected and shown in full.
       QCOMPARE(list->currentItem(), list->topLevelItem(2));
       QCOMPARE(detail(dialog), QStringLiteral("var.xml:\n  Row 1 changed: Address 4 \u2192 5\n\nImage:\n"
-                                              "Read requests:\n  Cob-ID 0x181 changed: Address 4 \u2192 5\n"
+                                              "Read requests:\n  Cob-ID 385 (0x181) changed: Address 4 \u2192 5\n"
                                               "Requests unchanged: 0\n"));
       click_row(dialog, 4);
       QCOMPARE(list->currentItem(), list->topLevelItem(4));

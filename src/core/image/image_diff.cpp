@@ -1,6 +1,7 @@
 #include "core/image/image_diff.h"
 
 #include <algorithm>
+#include <charconv>
 #include <deque>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -160,6 +161,16 @@ std::string values_text(const MessageTable& messages, const std::vector<NamedVal
   return text;
 }
 
+// A Cob-ID as the tables show it, in decimal, with the hexadecimal the
+// device's documents use beside it: "389 (0x185)".
+std::string cob_name(const std::string& cob_text) {
+  std::uint32_t number = 0;
+  const char* begin = cob_text.data() + 2;
+  const char* end = cob_text.data() + cob_text.size();
+  if (!cob_text.starts_with("0x") || std::from_chars(begin, end, number, 16).ptr != end) return cob_text;
+  return std::to_string(number) + " (" + cob_text + ")";
+}
+
 int table_heading(std::size_t table) {
   return table == Read_Requests().index ? Msg_Review_Read_Requests : Msg_Review_Write_Requests;
 }
@@ -235,14 +246,14 @@ std::string Image_Diff_Text(const ImageDiff& diff, const MessageTable& messages)
     }
     switch (r.kind) {
       case RequestChange::Kind::Added:
-        line(2, fill(messages, Msg_Review_Added, {r.cob_text, values_text(messages, r.values)}));
+        line(2, fill(messages, Msg_Review_Added, {cob_name(r.cob_text), values_text(messages, r.values)}));
         break;
       case RequestChange::Kind::Removed:
-        line(2, fill(messages, Msg_Review_Removed, {r.cob_text, values_text(messages, r.values)}));
+        line(2, fill(messages, Msg_Review_Removed, {cob_name(r.cob_text), values_text(messages, r.values)}));
         break;
       case RequestChange::Kind::Changed:
         if (!r.renumbered_from.empty()) {
-          line(2, fill(messages, Msg_Review_Renumbered, {r.renumbered_from, r.cob_text}));
+          line(2, fill(messages, Msg_Review_Renumbered, {cob_name(r.renumbered_from), cob_name(r.cob_text)}));
         }
         if (!r.changes.empty()) {
           std::string fields;
@@ -250,11 +261,11 @@ std::string Image_Diff_Text(const ImageDiff& diff, const MessageTable& messages)
             if (!fields.empty()) fields += ", ";
             fields += change_text(messages, change);
           }
-          line(2, fill(messages, Msg_Review_Changed, {r.cob_text, fields}));
+          line(2, fill(messages, Msg_Review_Changed, {cob_name(r.cob_text), fields}));
         }
         if (r.moved) {
           line(2, fill(messages, Msg_Review_Moved,
-                       {r.cob_text, std::to_string(r.before_row), std::to_string(r.after_row)}));
+                       {cob_name(r.cob_text), std::to_string(r.before_row), std::to_string(r.after_row)}));
         }
         break;
     }

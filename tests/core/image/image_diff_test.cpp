@@ -181,102 +181,102 @@ TEST(ImageDiff, Bank2ChangesAreReviewedLineByLine) {
       {"identifier",
        {},
        [](Bank2Content& c) { c.read[1].COB |= COB_29_Bit_Flag; },
-       "Read requests:\n  Cob-ID 0x00000182 changed: Identifier 11-bit → 29-bit\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x00000182) changed: Identifier 11-bit → 29-bit\nRequests unchanged: 3\n"},
       {"slave IP address",
        {},
        [](Bank2Content& c) {
          c.read[1].IP_Address = Ip_Address_Number({10, 1, 2, 3});
        },
-       "Read requests:\n  Cob-ID 0x182 changed: Slave IP address 192.168.0.11 → 10.1.2.3\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Slave IP address 192.168.0.11 → 10.1.2.3\nRequests unchanged: 3\n"},
       {"slave port",
        {},
        [](Bank2Content& c) { c.read[1].Port = 5020; },
-       "Read requests:\n  Cob-ID 0x182 changed: Slave port 502 → 5020\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Slave port 502 → 5020\nRequests unchanged: 3\n"},
       {"unit id",
        {},
        [](Bank2Content& c) { c.read[1].ID_Modbus = 247; },
-       "Read requests:\n  Cob-ID 0x182 changed: Unit id 1 → 247\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Unit id 1 → 247\nRequests unchanged: 3\n"},
       {"function, and the data type with it",
        {},
        [](Bank2Content& c) { c.read[1].Function = modbus_function::Read_Input_Registers; },
-       "Read requests:\n  Cob-ID 0x182 changed: Function 3 Read Holding Registers → 4 Read Input Registers, "
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Function 3 Read Holding Registers → 4 Read Input Registers, "
        "Data type holding registers → input registers\nRequests unchanged: 3\n"},
       {"write function",
        {},
        [](Bank2Content& c) { c.write[0].Function = modbus_function::Write_Multiple_Coils; },
-       "Write requests:\n  Cob-ID 0x201 changed: Function 16 Write Multiple Registers → 15 Write Multiple Coils, "
+       "Write requests:\n  Cob-ID 513 (0x201) changed: Function 16 Write Multiple Registers → 15 Write Multiple Coils, "
        "Data type holding registers → coils\nRequests unchanged: 3\n"},
       {"address",
        {},
        [](Bank2Content& c) { c.read[1].Address_Word = 201; },
-       "Read requests:\n  Cob-ID 0x182 changed: Address 200 → 201\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Address 200 → 201\nRequests unchanged: 3\n"},
       {"quantity",
        {},
        [](Bank2Content& c) { c.read[1].Quantity = 4; },
-       "Read requests:\n  Cob-ID 0x182 changed: Quantity 2 → 4\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Quantity 2 → 4\nRequests unchanged: 3\n"},
       {"poll time",
        {},
        [](Bank2Content& c) { c.read[1].Poll_Time = 250; },
-       "Read requests:\n  Cob-ID 0x182 changed: Poll time 100 ms → 250 ms\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Poll time 100 ms → 250 ms\nRequests unchanged: 3\n"},
       {"max errors",
        {},
        [](Bank2Content& c) { c.read[1].Max_Error = 5; },
-       "Read requests:\n  Cob-ID 0x182 changed: Max errors 3 → 5\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Max errors 3 → 5\nRequests unchanged: 3\n"},
       {"swap",
        {},
        [](Bank2Content& c) { c.read[1].Flags = Flags_Swap; },
-       "Read requests:\n  Cob-ID 0x182 changed: Swap no → yes\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Swap no → yes\nRequests unchanged: 3\n"},
       {"two fields of one request on one line",
        {},
        [](Bank2Content& c) {
          c.write[0].Address_Word = 401;
          c.write[0].Quantity = 2;
        },
-       "Write requests:\n  Cob-ID 0x201 changed: Address 400 → 401, Quantity 1 → 2\nRequests unchanged: 3\n"},
+       "Write requests:\n  Cob-ID 513 (0x201) changed: Address 400 → 401, Quantity 1 → 2\nRequests unchanged: 3\n"},
       // Rows.
       {"row added at the end",
        {},
        [](Bank2Content& c) { c.read.push_back(request(0x184, 500)); },
-       "Read requests:\n  Cob-ID 0x184 added: " + request_values("500") + "\nRequests unchanged: 4\n"},
+       "Read requests:\n  Cob-ID 388 (0x184) added: " + request_values("500") + "\nRequests unchanged: 4\n"},
       {"row removed",
        {},
        [](Bank2Content& c) { c.read.erase(c.read.begin() + 1); },
-       "Read requests:\n  Cob-ID 0x182 removed: " + request_values("200") + "\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) removed: " + request_values("200") + "\nRequests unchanged: 3\n"},
       {"a row inserted at the top moves no other",
        {},
        [](Bank2Content& c) { c.read.insert(c.read.begin(), request(0x184, 500)); },
-       "Read requests:\n  Cob-ID 0x184 added: " + request_values("500") + "\nRequests unchanged: 4\n"},
+       "Read requests:\n  Cob-ID 388 (0x184) added: " + request_values("500") + "\nRequests unchanged: 4\n"},
       {"a row removed at the top moves no other",
        {},
        [](Bank2Content& c) { c.read.erase(c.read.begin()); },
-       "Read requests:\n  Cob-ID 0x181 removed: " + request_values("100") + "\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 385 (0x181) removed: " + request_values("100") + "\nRequests unchanged: 3\n"},
       {"the last row moved to the top",
        {},
        [](Bank2Content& c) { std::rotate(c.read.begin(), c.read.begin() + 2, c.read.end()); },
-       "Read requests:\n  Cob-ID 0x183 moved: row 3 → 1\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 387 (0x183) moved: row 3 → 1\nRequests unchanged: 3\n"},
       {"the first row moved to the end",
        {},
        [](Bank2Content& c) { std::rotate(c.read.begin(), c.read.begin() + 1, c.read.end()); },
-       "Read requests:\n  Cob-ID 0x181 moved: row 1 → 3\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 385 (0x181) moved: row 1 → 3\nRequests unchanged: 3\n"},
       {"moved and changed",
        {},
        [](Bank2Content& c) {
          c.read[2].Address_Word = 301;
          std::rotate(c.read.begin(), c.read.begin() + 2, c.read.end());
        },
-       "Read requests:\n  Cob-ID 0x183 changed: Address 300 → 301\n  Cob-ID 0x183 moved: row 3 → 1\n"
+       "Read requests:\n  Cob-ID 387 (0x183) changed: Address 300 → 301\n  Cob-ID 387 (0x183) moved: row 3 → 1\n"
        "Requests unchanged: 3\n"},
       {"a changed Cob-ID with the same values is the request renumbered",
        {},
        [](Bank2Content& c) { c.read[1].COB = 0x192; },
-       "Read requests:\n  Cob-ID 0x182 → 0x192: the same request, renumbered\nRequests unchanged: 3\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) → 402 (0x192): the same request, renumbered\nRequests unchanged: 3\n"},
       {"a changed Cob-ID with other values is one request removed and another added",
        {},
        [](Bank2Content& c) {
          c.read[1].COB = 0x192;
          c.read[1].Poll_Time = 150;
        },
-       "Read requests:\n  Cob-ID 0x182 removed: " + request_values("200") + "\n  Cob-ID 0x192 added: " +
+       "Read requests:\n  Cob-ID 386 (0x182) removed: " + request_values("200") + "\n  Cob-ID 402 (0x192) added: " +
            request_values("200", "150 ms") + "\nRequests unchanged: 3\n"},
       {"a Cob-ID in the other table is another request",
        {},
@@ -285,21 +285,21 @@ TEST(ImageDiff, Bank2ChangesAreReviewedLineByLine) {
          c.read.back().Function = modbus_function::Read_Holding_Registers;
          c.write.clear();
        },
-       "Read requests:\n  Cob-ID 0x201 added: Identifier 11-bit, Slave IP address 192.168.0.11, Slave port 502, "
+       "Read requests:\n  Cob-ID 513 (0x201) added: Identifier 11-bit, Slave IP address 192.168.0.11, Slave port 502, "
        "Unit id 1, Function 3 Read Holding Registers, Data type holding registers, Address 400, Quantity 1, "
        "Poll time 0 ms, Max errors 0, Swap no\n"
-       "Write requests:\n  Cob-ID 0x201 removed: Identifier 11-bit, Slave IP address 192.168.0.11, Slave port 502, "
+       "Write requests:\n  Cob-ID 513 (0x201) removed: Identifier 11-bit, Slave IP address 192.168.0.11, Slave port 502, "
        "Unit id 1, Function 16 Write Multiple Registers, Data type holding registers, Address 400, Quantity 1, "
        "Poll time 0 ms, Max errors 0, Swap no\nRequests unchanged: 3\n"},
       // A Cob-ID used twice: the k-th of one side goes with the k-th of the other.
       {"the second of a Cob-ID changed",
        [](Bank2Content& c) { c.read.insert(c.read.begin() + 2, request(0x182, 250)); },
        [](Bank2Content& c) { c.read[2].Address_Word = 260; },
-       "Read requests:\n  Cob-ID 0x182 changed: Address 250 → 260\nRequests unchanged: 4\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Address 250 → 260\nRequests unchanged: 4\n"},
       {"a Cob-ID added a second time",
        {},
        [](Bank2Content& c) { c.read.insert(c.read.begin() + 2, request(0x182, 250)); },
-       "Read requests:\n  Cob-ID 0x182 added: " + request_values("250") + "\nRequests unchanged: 4\n"},
+       "Read requests:\n  Cob-ID 386 (0x182) added: " + request_values("250") + "\nRequests unchanged: 4\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,20 +344,20 @@ TEST(ImageDiff, BankChangesAreReviewedLineByLine) {
          c.read[1].Type_Code = 4;
          c.read[1].Quantity = 4;
        },
-       "Read requests:\n  Cob-ID 0x182 changed: Data type holding registers → input registers, Quantity 2 → 4\n"
+       "Read requests:\n  Cob-ID 386 (0x182) changed: Data type holding registers → input registers, Quantity 2 → 4\n"
        "Requests unchanged: 2\n"},
       {"slave IP address and unit id",
        [](BankContent& c) {
          c.write[0].IP_Address = {10, 0, 0, 1};
          c.write[0].ID_Modbus = 9;
        },
-       "Write requests:\n  Cob-ID 0x201 changed: Slave IP address 192.168.0.12 → 10.0.0.1, Unit id 1 → 9\n"
+       "Write requests:\n  Cob-ID 513 (0x201) changed: Slave IP address 192.168.0.12 → 10.0.0.1, Unit id 1 → 9\n"
        "Requests unchanged: 2\n"},
       {"row added",
        [](BankContent& c) {
          c.read.push_back({0x183, {10, 0, 0, 3}, 7, 2, 1, 16});
        },
-       "Read requests:\n  Cob-ID 0x183 added: Slave IP address 10.0.0.3, Unit id 2, Data type coils, Address 7, "
+       "Read requests:\n  Cob-ID 387 (0x183) added: Slave IP address 10.0.0.3, Unit id 2, Data type coils, Address 7, "
        "Quantity 16\nRequests unchanged: 3\n"},
   };
   for (const Case& c : cases) {
@@ -401,7 +401,7 @@ TEST(ImageDiff, LayoutsAreComparedByWhatBothHold) {
   EXPECT_EQ(diff_text(view_of(bank), view_of(bank2)),
             heading +
                 "Settings:\n  Image file bank.bin → bank2.bin\n  Time-out 2000 ms → 1000 ms\n"
-                "Read requests:\n  Cob-ID 0x181 changed: Quantity 45 → 44\nRequests unchanged: 1\n");
+                "Read requests:\n  Cob-ID 385 (0x181) changed: Quantity 45 → 44\nRequests unchanged: 1\n");
 }
 
 TEST(ImageDiff, BytesNoValueShowsStillDiffer) {
@@ -541,7 +541,7 @@ TEST(ImageDiff, ARenumberedRequestIsSaidAsOne) {
   bank_renumbered.read[1].COB = 0x185;
   EXPECT_EQ(diff_text(view_of(bank), view_of(bank_renumbered)),
             "Read requests:\n"
-            "  Cob-ID 0x181 → 0x185: the same request, renumbered\n"
+            "  Cob-ID 385 (0x181) → 389 (0x185): the same request, renumbered\n"
             "Requests unchanged: 2\n");
 }
 
@@ -554,14 +554,14 @@ TEST(ImageDiff, RequestsAreListedInRowOrder) {
   const ImageDiff diff = Compare_Images(view_of(base_bank2()), view_of(after));
   EXPECT_EQ(Image_Diff_Text(diff, English_Messages()),
             "Read requests:\n"
-            "  Cob-ID 0x184 added: " +
+            "  Cob-ID 388 (0x184) added: " +
                 request_values("500") +
                 "\n"
-                "  Cob-ID 0x182 removed: " +
+                "  Cob-ID 386 (0x182) removed: " +
                 request_values("200") +
                 "\n"
-                "  Cob-ID 0x183 moved: row 3 → 2\n"
-                "  Cob-ID 0x181 changed: Address 100 → 101\n"
+                "  Cob-ID 387 (0x183) moved: row 3 → 2\n"
+                "  Cob-ID 385 (0x181) changed: Address 100 → 101\n"
                 "Requests unchanged: 1\n");
   EXPECT_EQ(diff.count(RequestChange::Kind::Added), 1u);
   EXPECT_EQ(diff.count(RequestChange::Kind::Removed), 1u);
@@ -689,7 +689,7 @@ TEST(ImageDiff, WordsComeFromTheMessageTable) {
       Compare_Images(view_of(bank2_bytes(base_bank2()), german), view_of(bank2_bytes(after), german));
   EXPECT_EQ(Image_Diff_Text(diff, german),
             "Settings:\n  Gateway: 192.168.0.1 -> keins\n"
-            "Read requests:\n  Cob-ID 0x181 anders: Tausch: nein -> ja\nRequests unchanged: 3\n");
+            "Read requests:\n  Cob-ID 385 (0x181) anders: Tausch: nein -> ja\nRequests unchanged: 3\n");
 }
 
 }  // namespace

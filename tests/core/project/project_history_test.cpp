@@ -567,7 +567,7 @@ TEST_F(HistorySummary, EachVersionAgainstTheNextOne) {
             "Rows: 0 added, 0 removed, 1 changed (Address); image: 0 added, 0 removed, 1 changed, 0 moved");
   EXPECT_EQ(of(list, "var.xml", 1).detail,
             "var.xml:\n  Row 1 changed: Address 10 → 11\n\nImage:\n"
-            "Read requests:\n  Cob-ID 0x101 changed: Address 10 → 11\nRequests unchanged: 1\n");
+            "Read requests:\n  Cob-ID 257 (0x101) changed: Address 10 → 11\nRequests unchanged: 1\n");
   // In the order they were given.
   for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].version.id, List_History(dir_.path())[i].id);
 }
