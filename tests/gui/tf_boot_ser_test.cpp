@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -275,6 +276,35 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
     QTest::newRow("Escape") << QStringLiteral("Escape") << false;
     QTest::newRow("close box") << QStringLiteral("close box") << false;
   }
+  // The review wraps its lines at the box's width, and a box the user made
+  // larger opens as large the next time.
+  void theReviewWrapsAndKeepsItsSize() {
+    test::UpdateFixture f;
+    f.fakes.serial_ports.ports = Two_Ports;
+    QtMessageBoxes boxes;
+    const Services fake = f.fakes.services();
+    f.start(Services{boxes, fake.programs, fake.browser, fake.http, fake.serial_ports, fake.echo, fake.clock,
+                     fake.prober, fake.files});
+    QList<QSize> sizes;
+    f.open_update("TFBootSer", [&](QDialog* dialog) {
+      click(dialog, "Btn_Next");
+      for (int run = 0; run < 2; ++run) {
+        test::when_dialog_shown([&](QDialog* review) {
+          auto* text = find<QPlainTextEdit>(review, "M_Review");
+          QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+          QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+          sizes.append(review->size());
+          if (run == 0) review->resize(review->size() + QSize(150, 90));
+          click(review, "Btn_Cancel");
+        });
+        click(dialog, "Btn_Update");
+      }
+    });
+    QCOMPARE(sizes.size(), 2);
+    QCOMPARE(sizes[1], sizes[0] + QSize(150, 90));
+    QVERIFY(f.fakes.programs.calls.empty());
+  }
+
   void theReviewBoxStartsTheUpdaterOnlyOnStart() {
     QFETCH(QString, answer);
     QFETCH(bool, started);

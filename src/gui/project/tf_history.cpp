@@ -35,7 +35,7 @@ TFHistory::TFHistory(const Context& context, QWidget* parent)
   LV_History->setMinimumSize(640, 240);
   M_Detail->setReadOnly(true);
   M_Detail->setMinimumHeight(140);
-  M_Detail->setLineWrapMode(QPlainTextEdit::NoWrap);
+  M_Detail->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   L_Left_Out->setWordWrap(true);
   L_Left_Out->setTextFormat(Qt::PlainText);
   L_Left_Out->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -49,7 +49,7 @@ bool QtMessageBoxes::review(QWidget* parent, const QString& text) {
   auto* review = new QPlainTextEdit(&box);
   review->setObjectName("M_Review");
   review->setReadOnly(true);
-  review->setLineWrapMode(QPlainTextEdit::NoWrap);
+  review->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   review->setPlainText(text);
   review->setAccessibleName(buttons().review_title);
   review->setMinimumSize(640, 360);
@@ -66,7 +66,10 @@ bool QtMessageBoxes::review(QWidget* parent, const QString& text) {
   layout->addWidget(review);
   layout->addWidget(choice);
   review->setFocus();
-  return box.exec() == QDialog::Accepted;
+  if (review_size_.isValid()) box.resize(review_size_);
+  const bool accepted = box.exec() == QDialog::Accepted;
+  review_size_ = box.size();
+  return accepted;
 }
 
 }  // namespace sw48230

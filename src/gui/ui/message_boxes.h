@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -52,7 +53,12 @@ class QtMessageBoxes final : public MessageBoxes {
   void warning(QWidget* parent, const QString& text) override;
   void information(QWidget* parent, const QString& text) override;
   bool question(QWidget* parent, const QString& text) override;
+  // The review's lines wrap at the box's width, and the box opens at the
+  // size the user last gave it.
   bool review(QWidget* parent, const QString& text) override;
+
+ private:
+  QSize review_size_;
 };
 
 }  // namespace sw48230
