@@ -1,6 +1,7 @@
 // Watch on the read requests screen with a full table: 512 rows of 4
 // registers polled every 100 ms against 8 local Modbus TCP servers (in a
-// process of their own), the screen's plot showing every row it can. Asked:
+// process of their own), the screen's plot showing every row it can (32
+// lines, stacked, with the cursors on). Asked:
 // 5120 answers per second. Reported: the answers per second the screen
 // counted, the program's CPU use, how late the window's event loop ran a
 // 10 ms timer at worst and on average (the window keeps redrawing and taking
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -26,6 +28,7 @@
 
 #include "core/commsettings/comm_settings.h"
 #include "core/i18n/message_table.h"
+#include "core/probe/watch_plot_layout.h"
 #include "core/probe/watch_series.h"
 #include "core/tables/request_file.h"
 #include "gui/fakes.h"
@@ -127,6 +130,10 @@ void watch_screen_for(benchmark::State& state, std::chrono::seconds duration) {
     });
     QTimer::singleShot(0, &screen, [&] {
       screen.findChild<QPushButton*>(QStringLiteral("Btn_Watch"))->click();
+      // The plot as the figures show it: every line in its band, the
+      // cursors reading them all.
+      screen.findChild<QComboBox*>(QStringLiteral("CB_Plot_Axes"))->setCurrentIndex(static_cast<int>(PlotAxes::Stacked));
+      screen.findChild<QPushButton*>(QStringLiteral("Btn_Plot_Cursors"))->click();
       cpu_before = cpu_seconds();
       run.start();
       beat.start();

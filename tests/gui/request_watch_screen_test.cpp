@@ -436,9 +436,9 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
   }
 
   // The plot shows the selected rows, registers as the CAN side reads them
-  // (the row's Swap swaps the bytes of each), joined when asked to, and the
-  // value under the mouse; Pause holds the picture while the watch goes on.
-  void thePlotFollowsTheSelectionTheFormatAndTheMouse() {
+  // (the row's Swap swaps the bytes of each), and the value under the
+  // mouse; Pause holds the picture while the watch goes on.
+  void thePlotFollowsTheSelectionAndTheMouse() {
     test::ModbusTestServer server({"127.0.0.1"});
     server.set_holding_register(20, 1);
     server.set_holding_register(21, 2);
@@ -452,18 +452,8 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QCOMPARE(names(dialog), (QStringList{"0x100 0", "0x100 1", "Speed 0", "Speed 1"}));
       QTRY_VERIFY(line(dialog, 3).contains(512));  // 0x0002 with its bytes swapped
 
-      auto* format = find<QComboBox>(dialog, "CB_Plot_Format");
-      format->setFocus();
-      QTest::keyClick(format, Qt::Key_Down);
-      QTest::keyClick(format, Qt::Key_Down);
-      QCOMPARE(format->currentText(), QStringLiteral("Unsigned 32-bit (two registers)"));
-      QCOMPARE(names(dialog), (QStringList{"0x100 0-1", "Speed 0-1"}));
-      QTRY_VERIFY(!line(dialog, 1).isEmpty());
-      QCOMPARE(line(dialog, 0).last(), 65538.0);   // 0x0001'0002
-      QCOMPARE(line(dialog, 1).last(), 16777728.0);  // each register's bytes swapped: 0x0100'0200
-
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 2, 2)).center());
-      QCOMPARE(names(dialog), QStringList{"Speed 0-1"});
+      QCOMPARE(names(dialog), (QStringList{"Speed 0", "Speed 1"}));
 
       QCustomPlot* shown = plot(dialog);
       QTRY_VERIFY(!line(dialog, 0).isEmpty());
@@ -473,7 +463,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       const QPoint point(qRound(shown->xAxis->coordToPixel(last.key)), qRound(shown->yAxis->coordToPixel(last.value)));
       QTest::mouseMove(shown, point);
       QTRY_VERIFY(QToolTip::isVisible());
-      QVERIFY2(QRegularExpression("^Speed 0-1: 16777728 at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+      QVERIFY2(QRegularExpression("^Speed 0: 256 at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
                    .match(QToolTip::text())
                    .hasMatch(),
                qPrintable(QToolTip::text()));
@@ -585,12 +575,13 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QVERIFY(button(dialog, "Btn_Stop")->isVisible());
       view->setFocus(Qt::TabFocusReason);
       QStringList chain;
-      for (int i = 0; i < 7; ++i) {
+      for (int i = 0; i < 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         chain.append(focused());
       }
-      QCOMPARE(chain, (QStringList{"E_Plot_Minutes", "Btn_Plot_Pause", "CB_Plot_Format", "Btn_Stop", "Btn_OK",
-                                   "Btn_Cancel", "Btn_DelRow"}));
+      QCOMPARE(chain, (QStringList{"E_Plot_Minutes", "Btn_Plot_Pause", "CB_Plot_Follow", "CB_Plot_Axes",
+                                   "Btn_Plot_Cursors", "List_Plot_Legend", "Btn_Stop", "Btn_OK", "Btn_Cancel",
+                                   "Btn_DelRow"}));
 
       button(dialog, "Btn_Plot_Pause")->setFocus(Qt::TabFocusReason);
       press();

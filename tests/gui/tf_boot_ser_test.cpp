@@ -80,6 +80,14 @@ bool on_page(QDialog* dialog, int page) {
   return true;
 }
 
+// The update screens with the program's own message boxes, the rest fakes.
+void start_with_boxes(test::UpdateFixture& f, MessageBoxes& boxes) {
+  f.fakes.serial_ports.ports = Two_Ports;
+  const Services fake = f.fakes.services();
+  f.start(Services{boxes, fake.programs, fake.browser, fake.http, fake.serial_ports, fake.echo, fake.clock,
+                   fake.prober, fake.files});
+}
+
 }  // namespace
 
 class TFBootSerTest : public sw48230::test::ScreenTest {
@@ -280,11 +288,8 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
   // larger opens as large the next time.
   void theReviewWrapsAndKeepsItsSize() {
     test::UpdateFixture f;
-    f.fakes.serial_ports.ports = Two_Ports;
     QtMessageBoxes boxes;
-    const Services fake = f.fakes.services();
-    f.start(Services{boxes, fake.programs, fake.browser, fake.http, fake.serial_ports, fake.echo, fake.clock,
-                     fake.prober, fake.files});
+    start_with_boxes(f, boxes);
     QList<QSize> sizes;
     f.open_update("TFBootSer", [&](QDialog* dialog) {
       click(dialog, "Btn_Next");
@@ -309,11 +314,8 @@ class TFBootSerTest : public sw48230::test::ScreenTest {
     QFETCH(QString, answer);
     QFETCH(bool, started);
     test::UpdateFixture f;
-    f.fakes.serial_ports.ports = Two_Ports;
     QtMessageBoxes boxes;
-    const Services fake = f.fakes.services();
-    f.start(Services{boxes, fake.programs, fake.browser, fake.http, fake.serial_ports, fake.echo, fake.clock,
-                     fake.prober, fake.files});
+    start_with_boxes(f, boxes);
     bool seen = false;
     QString said;
     f.open_update("TFBootSer", [&](QDialog* dialog) {

@@ -189,7 +189,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     open_project(f, "Plant1");
     f.open("Btn_History", "TFHistory", [](QDialog* dialog) {
       QVERIFY(!find<QLabel>(dialog, "L_Empty")->isVisible());
-      QCOMPARE(rows(dialog), (QStringList{time_text(0) + "|ParGen.xml|" + default_text(744),
+      QCOMPARE(rows(dialog), (QStringList{time_text(0) + "|ParGen.xml|" + default_text(Msg_History_Current),
                                           time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"}));
     });
     // Nothing of Plant1's is left over.
@@ -220,7 +220,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
       QCOMPARE(list->headerItem()->text(0), default_text(651));
       QCOMPARE(list->headerItem()->text(1), default_text(652));
       QCOMPARE(list->headerItem()->text(2), default_text(653));
-      const QString current = default_text(744);
+      const QString current = default_text(Msg_History_Current);
       QCOMPARE(rows(dialog),
                (QStringList{
                    time_text(2) + "|ParGen.xml|" + current,
@@ -277,7 +277,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
       // The restore is said as one, with the save it undid.
       const QString restored = QStringLiteral("Restored the version from before the save of %1; ");
       QCOMPARE(rows(dialog),
-               (QStringList{time_text(5) + "|ParGen.xml|" + default_text(744),
+               (QStringList{time_text(5) + "|ParGen.xml|" + default_text(Msg_History_Current),
                             time_text(5) + "|ParGen.xml|" + restored.arg(time_text(0)) +
                                 "IP address 192.168.0.30 \u2192 192.168.0.10",
                             time_text(1) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30",
@@ -397,7 +397,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     f.open_history([&](QDialog* dialog) {
       const QStringList listed = rows(dialog);
       QCOMPARE(listed.size(), 2);
-      QCOMPARE(listed[0], time_text(0) + "|ParGen.xml|" + default_text(744));
+      QCOMPARE(listed[0], time_text(0) + "|ParGen.xml|" + default_text(Msg_History_Current));
       const QString prefix = time_text(0) + "|ParGen.xml|" + default_text(659).section(QStringLiteral("%1"), 0, 0);
       QVERIFY2(listed[1].startsWith(prefix), qPrintable(listed[1]));
       QCOMPARE(detail(dialog), listed[1].section(QLatin1Char('|'), 2));
@@ -430,7 +430,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     f.program.write(history + "000006_20260315T090000.000Z_ParGen.xml.tmp77", pargen_text("77"));
     note.append("000006_20260315T090000.000Z_ParGen.xml.tmp77: " + default_text(Msg_History_Skip_Name));
     f.open_history([&](QDialog* dialog) {
-      QCOMPARE(rows(dialog), (QStringList{time_text(0) + "|ParGen.xml|" + default_text(744),
+      QCOMPARE(rows(dialog), (QStringList{time_text(0) + "|ParGen.xml|" + default_text(Msg_History_Current),
                                           time_text(0) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.20"}));
       auto* left_out = find<QLabel>(dialog, "L_Left_Out");
       QVERIFY(left_out->isVisible());
@@ -461,7 +461,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
     f.open_history([&](QDialog* dialog) {
       const QStringList listed = rows(dialog);
       QCOMPARE(listed.size(), static_cast<int>(History_Limit) + 1);
-      QCOMPARE(listed[0], time_text(0) + "|ParGen.xml|" + default_text(744));
+      QCOMPARE(listed[0], time_text(0) + "|ParGen.xml|" + default_text(Msg_History_Current));
       QCOMPARE(listed[1], time_text(0) + "|ParGen.xml|IP address 192.168.0.20 \u2192 192.168.0.30");
       QVERIFY2(listed[2].startsWith(time_text(0) + "|ParGen.xml|"), qPrintable(listed[2]));
       QVERIFY2(listed[3].startsWith(test::local_time_text(test::day_at_nine(365) + std::chrono::minutes(50)) + "|"),
@@ -498,7 +498,7 @@ class TFHistoryTest : public sw48230::test::ScreenTest {
 
     QCOMPARE(f.read("ParGen.xml"), pargen_text("20"));
     f.open_history([&](QDialog* dialog) {
-      QCOMPARE(rows(dialog), (QStringList{time_text(2) + "|ParGen.xml|" + default_text(744),
+      QCOMPARE(rows(dialog), (QStringList{time_text(2) + "|ParGen.xml|" + default_text(Msg_History_Current),
                                           time_text(2) + "|ParGen.xml|IP address 192.168.0.55 \u2192 192.168.0.20",
                                           time_text(1) + "|ParGen.xml|IP address 192.168.0.10 \u2192 192.168.0.55"}));
     });

@@ -33,6 +33,7 @@
 #include "core/i18n/failure_messages.h"
 #include "core/i18n/message_table.h"
 #include "core/probe/probe_plan.h"
+#include "core/probe/watch_plot_messages.h"
 #include "core/probe/watch_record.h"
 #include "core/probe/watch_series.h"
 #include "core/probe/watch_view.h"
@@ -452,20 +453,35 @@ void RequestScreen::Set_Lang() {
                           .progress = text(Msg_Test_Progress),
                           .write_interval = text(Msg_Write_Interval),
                           .write_interval_hint = text(Msg_Write_Interval_Hint)});
-  QStringList formats;
-  for (int i = 0; i < Msg_Plot_Format_Count; ++i) formats.append(text(Msg_Plot_First_Format + i));
+  QStringList axes_modes;
+  for (int i = 0; i < Msg_Plot_Axes_Count; ++i) axes_modes.append(text(Msg_Plot_First_Axes + i));
   plot_->Set_Texts({.name = text(Msg_Plot),
                     .minutes = text(Msg_Plot_Minutes),
                     .minutes_hint = text(Msg_Plot_Minutes_Hint),
                     .pause = text(Msg_Plot_Pause),
                     .resume = text(Msg_Plot_Resume),
                     .pause_hint = text(Msg_Plot_Pause_Hint),
-                    .formats = formats,
-                    .format_hint = text(Msg_Plot_Format_Hint),
                     .point = text(Msg_Plot_Point),
                     .too_many = text(Msg_Plot_Too_Many),
                     .time = text(Msg_Plot_Time),
-                    .value = text(Msg_Plot_Value)});
+                    .value = text(Msg_Plot_Value),
+                    .follow = text(Msg_Plot_Follow),
+                    .follow_hint = text(Msg_Plot_Follow_Hint),
+                    .axes = text(Msg_Plot_Axes),
+                    .axes_hint = text(Msg_Plot_Axes_Hint),
+                    .axes_modes = axes_modes,
+                    .axis_min = text(Msg_Plot_Axis_Min),
+                    .axis_max = text(Msg_Plot_Axis_Max),
+                    .axis_range_hint = text(Msg_Plot_Axis_Range_Hint),
+                    .cursors = text(Msg_Plot_Cursors),
+                    .cursors_hint = text(Msg_Plot_Cursors_Hint),
+                    .legend = text(Msg_Plot_Legend),
+                    .legend_hint = text(Msg_Plot_Legend_Hint),
+                    .cursor_a = text(Msg_Plot_Cursor_A),
+                    .cursor_b = text(Msg_Plot_Cursor_B),
+                    .cursor_difference = text(Msg_Plot_Cursor_Difference),
+                    .cursor_times = text(Msg_Plot_Cursor_Times),
+                    .line_unit = text(Msg_Plot_Line_Unit)});
   Show_Test_Scope();
   if (!test_panel_->Running()) Show_Test_Summary();
   // Only the column titles have hints; a hint of the whole grid would show
@@ -705,10 +721,13 @@ void RequestScreen::Btn_WatchClick(bool record) {
   std::vector<WatchedRequest> requests;
   std::vector<WatchPlot::Row> plotted;
   std::size_t series = 0;
+  // Each line in its row's view, as the grid and the record show it.
+  const WatchView views = Load_Watch_View(project_.dir).view;
   for (const std::size_t i : picked) {
     const ProbeRequest& request = plan.requests[i];
     requests.push_back({request, plan.rows[i].poll_ms});
-    plotted.push_back({table_.cell(request.row, Col_Mnemonic), plan.rows[i].cob_id, plan.rows[i].swap, request});
+    plotted.push_back({table_.cell(request.row, Col_Mnemonic), plan.rows[i].cob_id, plan.rows[i].swap, request,
+                       views.table(*request.table).row(plan.rows[i].key)});
     series += request.quantity;
   }
   watch_log_ = std::make_unique<WatchLog>(requests, Screen_Series_Samples(series));

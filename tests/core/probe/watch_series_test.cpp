@@ -7,24 +7,13 @@
 #include <vector>
 
 #include "core/image/image_layout.h"
+#include "support/watch_answers.h"
 
 namespace sw48230 {
 namespace {
 
-ProbeRequest reading(std::uint8_t function, std::uint16_t quantity) {
-  return {&Read_Requests(), 1, "127.0.0.1", 502, 1, function, 0, quantity};
-}
-
-WatchAnswer answer(std::int64_t at_ms, std::vector<std::uint16_t> values) {
-  ProbeResult result;
-  if (values.empty()) {
-    result.status = ProbeStatus::Timeout;
-  } else {
-    result.status = ProbeStatus::Ok;
-    result.values = std::move(values);
-  }
-  return {0, 1, WallTime(std::chrono::milliseconds(at_ms)), std::move(result)};
-}
+using test::answer;
+using test::reading;
 
 // A view of the fields given, the defaults for the rest.
 ValueView view(ValueFormat format, WordOrder order = WordOrder::High_First, double scale = 1, double offset = 0,
