@@ -778,6 +778,19 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 741 */ "cannot be read as the watch's view settings, so the watch shows its values as they come: %1",
     /* 742 */ "%1 holds a project's view settings of the watch, which the program manages; choose another name",
     /* 743 */ "%1 registers in a 32-bit format: the last one has no partner and is shown alone as a 16-bit value",
+    /* 744 */ "Write every answer of this watch to a CSV file from now on; the watch goes on as it is",
+    /* 745 */ "Stop recording",
+    /* 746 */ "Close the record; the watch and its plot go on",
+    /* 747 */ "Recording to %1",
+    /* 748 */ "The recording has ended; the watch goes on.",
+    /* 749 */ "%1 of %2 polls/s",
+    /* 750 */ "%1; %2",
+    /* 751 */ "Export…",
+    /* 752 */ "Save the plot as a picture (PNG) or a document (PDF), or the values it shows as a CSV file",
+    /* 753 */ "Export the plot",
+    /* 754 */ "PNG pictures",
+    /* 755 */ "PDF documents",
+    /* 756 */ "The plot could not be drawn into the file.",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/probe/watch_series.h"
@@ -63,6 +65,11 @@ class WatchPlot final : public QWidget {
   // What the mouse at `pos` of the plot shows: the nearest point's series,
   // value and time; nothing far from every point.
   QString Point_Text(const QPoint& pos) const;
+
+  // What an export of the plotted window holds: the lines drawn and
+  // visible, and the time span shown, in ms since the epoch of WallTime.
+  std::vector<SeriesKey> Shown_Keys() const;
+  std::pair<std::int64_t, std::int64_t> Shown_Range_Ms() const;
 
  private:
   void Update_Series();
