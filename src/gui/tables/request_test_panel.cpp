@@ -237,8 +237,17 @@ std::optional<Failure> RequestTestPanel::Stop_Record() {
 // The thread may wait on a server for a while yet; the window must not.
 void RequestTestPanel::Stop() {
   if (!running_) return;
-  // The record is whole at once, whatever the thread still waits for.
-  const std::optional<Failure> closed = Stop_Record();
+  // The record is whole at once, whatever the thread still waits for; a
+  // failure the thread met since the last tick is still told.
+  std::optional<Failure> closed = Stop_Record();
+  std::filesystem::path closed_file = record_file_;
+  if (answers_) {
+    const std::lock_guard lock(answers_->mutex);
+    if (answers_->record_failure && !closed) {
+      closed = answers_->record_failure->failure;
+      closed_file = answers_->record_failure->file;
+    }
+  }
   running_ = false;
   tick_->stop();
   answers_.reset();
@@ -247,7 +256,7 @@ void RequestTestPanel::Stop() {
   }
   Show_Idle();
   if (hooks_.ended) hooks_.ended();
-  if (closed && hooks_.record_failed) hooks_.record_failed(*closed, record_file_);
+  if (closed && hooks_.record_failed) hooks_.record_failed(*closed, closed_file);
 }
 
 void RequestTestPanel::Result_Arrived(unsigned run, const ProbeResult& result) {
