@@ -9,7 +9,10 @@
 // the end, which must stay under the screen's sample budget.
 //
 // BM_Watch_Screen_10s is the quick run; BM_Watch_Screen_60s the long one
-// (--benchmark_filter=60s). Runs on Qt's offscreen platform.
+// (--benchmark_filter=60s). BM_Watch_Screen_Record_10s starts a record 2 s
+// into the watch, as Record does during one, and also reports the lines it
+// wrote per second of recording: the record is written on the watch's
+// thread, and must cost the window nothing. Runs on Qt's offscreen platform.
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +82,7 @@ std::filesystem::path write_project(const std::filesystem::path& dir, const std:
   return dir;
 }
 
-void watch_screen_for(benchmark::State& state, std::chrono::seconds duration) {
+void watch_screen_for(benchmark::State& state, std::chrono::seconds duration, bool record = false) {
   using bench::cpu_seconds;
   using bench::resident_mib;
   std::vector<std::string> addresses;
@@ -104,6 +107,9 @@ void watch_screen_for(benchmark::State& state, std::chrono::seconds duration) {
     RowCopyBuffer copied;
     FileChoices files;
     TFCOBRequest screen({messages, fakes.services()}, copied, files, nullptr);
+    const std::filesystem::path record_file = folder / "record.csv";
+    fakes.files.paths = {QString::fromStdString(record_file.string())};
+    QElapsedTimer recording;
     double cpu_before = 0;
     double resident_10s = 0;
     double resident_end = 0;
@@ -121,6 +127,10 @@ void watch_screen_for(benchmark::State& state, std::chrono::seconds duration) {
       total_late_ms += static_cast<double>(std::max<qint64>(late, 0));
       ++beats;
       if (resident_10s == 0 && run.elapsed() >= 10'000) resident_10s = resident_mib();
+      if (record && !recording.isValid() && run.elapsed() >= 2'000) {
+        recording.start();
+        screen.findChild<QPushButton*>(QStringLiteral("Btn_Record"))->click();
+      }
       if (run.elapsed() < std::chrono::milliseconds(duration).count()) return;
       resident_end = resident_mib();
       summary = screen.findChild<QLabel*>(QStringLiteral("L_Test_Summary"))->text();
@@ -141,6 +151,13 @@ void watch_screen_for(benchmark::State& state, std::chrono::seconds duration) {
     });
     screen.Open(Load_Project(project), [](const RequestTable&) { return std::optional<Failure>(); }, {});
     const double elapsed = static_cast<double>(run.elapsed()) / 1000.0;
+    if (record) {
+      std::ifstream written(record_file, std::ios::binary);
+      double lines = 0;
+      for (std::string line; std::getline(written, line);) ++lines;
+      const double recorded = static_cast<double>(recording.elapsed()) / 1000.0;
+      state.counters["record_lines_per_s"] = recorded > 0 ? (lines - 1) / recorded : 0;
+    }
     const double cpu = cpu_seconds() - cpu_before;
     const QRegularExpressionMatch counted =
         QRegularExpression(QStringLiteral("(\\d+) answers, (\\d+) time-outs, (\\d+) errors")).match(summary);
@@ -163,7 +180,7 @@ void watch_screen_for(benchmark::State& state, std::chrono::seconds duration) {
 
 #else
 
-void watch_screen_for(benchmark::State& state, std::chrono::seconds) {
+void watch_screen_for(benchmark::State& state, std::chrono::seconds, bool = false) {
   for (auto _ : state) state.SkipWithError("the figures need a POSIX system");
 }
 
@@ -171,9 +188,13 @@ void watch_screen_for(benchmark::State& state, std::chrono::seconds) {
 
 void BM_Watch_Screen_10s(benchmark::State& state) { watch_screen_for(state, std::chrono::seconds(10)); }
 void BM_Watch_Screen_60s(benchmark::State& state) { watch_screen_for(state, std::chrono::seconds(60)); }
+void BM_Watch_Screen_Record_10s(benchmark::State& state) {
+  watch_screen_for(state, std::chrono::seconds(10), true);
+}
 
 BENCHMARK(BM_Watch_Screen_10s)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Watch_Screen_60s)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Watch_Screen_Record_10s)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace sw48230

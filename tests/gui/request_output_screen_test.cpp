@@ -47,12 +47,6 @@ QString native(const fs::path& path) { return QString::fromStdString(path_to_utf
 
 bool watching(QDialog* dialog) { return find<QPushButton>(dialog, "Btn_Stop")->isVisible(); }
 
-void both_buttons() {
-  QTest::addColumn<QByteArray>("button");
-  QTest::newRow("Record") << QByteArray("Btn_Record");
-  QTest::newRow("Export") << QByteArray("Btn_Export");
-}
-
 }  // namespace
 
 class RequestOutputScreenTest : public sw48230::test::ScreenTest {
@@ -60,11 +54,21 @@ class RequestOutputScreenTest : public sw48230::test::ScreenTest {
 
  private slots:
   // A file the program manages, a link, a FIFO, a device, a folder... is
-  // refused with its reason, and nothing is written or started.
-  void refusedOutputsSayWhy_data() { both_buttons(); }
+  // refused with its reason, and nothing is written or started. During a
+  // watch, a record and an export of the plot refuse the same outputs, and
+  // the watch goes on unrecorded.
+  void refusedOutputsSayWhy_data() {
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("watch_first");
+    QTest::newRow("Record") << QByteArray("Btn_Record") << false;
+    QTest::newRow("Export") << QByteArray("Btn_Export") << false;
+    QTest::newRow("Record during a watch") << QByteArray("Btn_Record") << true;
+    QTest::newRow("Plot export") << QByteArray("Btn_Plot_Export") << true;
+  }
 
   void refusedOutputsSayWhy() {
     QFETCH(QByteArray, button);
+    QFETCH(bool, watch_first);
     test::ModbusTestServer server({"127.0.0.1"});
     Fixture f(1);
     write_project(f, server.port());
@@ -74,18 +78,28 @@ class RequestOutputScreenTest : public sw48230::test::ScreenTest {
     QStringList expected;
     for (const test::OutputTarget& target : targets.all()) f.fakes.files.paths.push_back(native(target.path));
     f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView*) {
+      if (watch_first) {
+        click(dialog, "Btn_Watch");
+        // Export… is laid out beside the plot once the plot shows.
+        auto* pressed = find<QPushButton>(dialog, button.constData());
+        QTRY_VERIFY(pressed->width() >= pressed->sizeHint().width() &&
+                    pressed->height() >= pressed->sizeHint().height());
+      }
       for (const test::OutputTarget& target : targets.all()) {
         click(dialog, button.constData());
-        QVERIFY2(!watching(dialog), target.name.c_str());
+        QVERIFY2(watching(dialog) == watch_first, target.name.c_str());
+        QCOMPARE(find<QPushButton>(dialog, "Btn_Record")->text(), QStringLiteral("Record…"));
         // An existing file is asked about, and No keeps it.
         if (!Is_Existing_Output(target.refused)) {
           expected.append(failure_text(English_Messages(), target.refused, target.path));
         }
         QCOMPARE(targets.changes(target), std::vector<std::string>{});
       }
+      if (watch_first) click(dialog, "Btn_Stop");
     });
     QCOMPARE(f.fakes.boxes.errors, expected);
     QCOMPARE(f.fakes.boxes.questions.size(), 1);
+    if (watch_first) return;
     QTest::qWait(300);
     QVERIFY(server.functions_received().empty());
   }
@@ -215,8 +229,9 @@ class RequestOutputScreenTest : public sw48230::test::ScreenTest {
   }
 
 #ifndef _WIN32
-  // A record that fails mid-run stops the watch and says the system's
-  // reason, here a full disk.
+  // A record that fails mid-run ends the recording, not the watch, and
+  // says the system's reason, here a full disk; a record started on the
+  // full disk during the watch says why and the watch goes on.
   void aFailingRecordSaysWhy() {
     test::ModbusTestServer server({"127.0.0.1"});
     Fixture f(1);
@@ -226,17 +241,32 @@ class RequestOutputScreenTest : public sw48230::test::ScreenTest {
     test::SmallTmpfs tmpfs(disk, 64 * 1024);
     if (!tmpfs.error().empty()) QSKIP(tmpfs.error().c_str());
     const fs::path record = disk / "watch.csv";
-    f.fakes.files.paths = {native(record)};
+    const fs::path next = disk / "next.csv";
+    f.fakes.files.paths = {native(record), native(next)};
+    const QString full = QString::fromStdString(std::make_error_code(std::errc::no_space_on_device).message());
     f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView*) {
+      auto* record_button = find<QPushButton>(dialog, "Btn_Record");
       click(dialog, "Btn_Record");
       QVERIFY(watching(dialog));
+      QCOMPARE(record_button->text(), QStringLiteral("Stop recording"));
       QTRY_VERIFY(QFileInfo(native(record)).size() > 60);
       tmpfs.fill();
-      QTRY_VERIFY_WITH_TIMEOUT(!watching(dialog), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(f.fakes.boxes.errors.size() == 1, 30000);
+      QVERIFY(watching(dialog));
+      QCOMPARE(record_button->text(), QStringLiteral("Record…"));
+      QVERIFY(!find<QWidget>(dialog, "L_Record_File")->isVisible());
+
+      click(dialog, "Btn_Record");
+      QCOMPARE(f.fakes.boxes.errors.size(), 2);
+      QVERIFY(watching(dialog));
+      QCOMPARE(record_button->text(), QStringLiteral("Record…"));
+      click(dialog, "Btn_Stop");
     });
-    QCOMPARE(f.fakes.boxes.errors,
-             QStringList{native(record) + "\nThe record cannot be written.\n" +
-                         QString::fromStdString(std::make_error_code(std::errc::no_space_on_device).message())});
+    QCOMPARE(f.fakes.boxes.errors.first(), native(record) + "\nThe record cannot be written.\n" + full +
+                                                "\nThe recording has ended; the watch goes on.");
+    QVERIFY2(f.fakes.boxes.errors.last().startsWith(native(next) + "\n") && f.fakes.boxes.errors.last().endsWith(full),
+             qPrintable(f.fakes.boxes.errors.last()));
+    QVERIFY(!fs::exists(next));
   }
 #endif
 };

@@ -321,7 +321,7 @@ class RequestProbeScreenTest : public sw48230::test::ScreenTest {
                run == "Btn_Test"
                    ? QStringLiteral("Stopped after 0 of 1 rows: 0 ok, 0 exception, 0 time-out, 0 refused, "
                                     "0 unreachable, 0 error")
-                   : QStringLiteral("Watched 1 rows: 0 answers, 0 time-outs, 0 errors, 0 exceptions"));
+                   : QStringLiteral("Watched 1 rows: 0 answers, 0 time-outs, 0 errors, 0 exceptions; 0.0 of 10.0 polls/s"));
     });
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }

@@ -4,13 +4,18 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <cmath>
+#include <map>
 
 #include "core/commsettings/comm_settings.h"
 #include "gui/tables/request_table_model.h"
@@ -112,6 +117,27 @@ std::size_t settled_requests(const test::ModbusTestServer& server) {
   return count;
 }
 
+// The lines of a file as it is now, each without its CRLF; the first
+// without the byte order mark. A line cut short (no CRLF) fails the test.
+QStringList csv_lines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = file.readAll();
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype end = bytes.indexOf("\r\n"); end >= 0; end = bytes.indexOf("\r\n", start)) {
+    lines.append(QString::fromUtf8(bytes.mid(start, end - start)));
+    start = end + 2;
+  }
+  if (start != bytes.size()) lines.append(QStringLiteral("cut short: ") + QString::fromUtf8(bytes.mid(start)));
+  return lines;
+}
+
+int answers_counted(QTableView* view, int row) {
+  return QRegularExpression("\\n(\\d+) answers").match(hint(view, row)).captured(1).toInt();
+}
+
 void both_screens() {
   QTest::addColumn<QByteArray>("step");
   QTest::newRow("COB Request") << QByteArray("Btn_COB_Request");
@@ -149,7 +175,8 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
       click(dialog, "Btn_Watch");
       QVERIFY(button(dialog, "Btn_Stop")->isVisible());
-      for (const char* name : {"Btn_Test", "Btn_Watch", "Btn_Record"}) QVERIFY(!button(dialog, name)->isEnabled());
+      for (const char* name : {"Btn_Test", "Btn_Watch"}) QVERIFY(!button(dialog, name)->isEnabled());
+      QVERIFY(button(dialog, "Btn_Record")->isEnabled());  // a record can start at any answer
       QVERIFY(find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
       QTRY_VERIFY2(result(view, 1).endsWith(" ms: 5"), qPrintable(result(view, 1)));
       QTRY_VERIFY(!marked(view, 1));  // the first value changed nothing
@@ -160,12 +187,15 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QTRY_VERIFY(!marked(view, 1));  // for a moment only
       QVERIFY2(result(view, 1).endsWith(" ms: 6"), qPrintable(result(view, 1)));
 
+      // A read row is asked for at its Poll Time, a write row at the interval.
+      const QString asked = step == "Btn_COB_Request" ? "10\\.0" : "1\\.0";
       QVERIFY2(hint(view, 1).contains(QRegularExpression(
                    "^ok \\d+ ms: 6\\n\\d+ answers, 0 time-outs, 0 errors, 0 exceptions; response time last \\d+ ms, "
-                   "min \\d+ ms, max \\d+ ms$")),
+                   "min \\d+ ms, max \\d+ ms\\n\\d+\\.\\d of " + asked + " polls/s$")),
                qPrintable(hint(view, 1)));
       QVERIFY2(summary(dialog).contains(
-                   QRegularExpression("^Watching 1 rows: \\d+ answers, 0 time-outs, 0 errors, 0 exceptions$")),
+                   QRegularExpression("^Watching 1 rows: \\d+ answers, 0 time-outs, 0 errors, 0 exceptions; "
+                                      "\\d+\\.\\d of " + asked + " polls/s$")),
                qPrintable(summary(dialog)));
       QTRY_VERIFY(line(dialog, 0).contains(6));
       QCOMPARE(names(dialog), QStringList{"Level 0"});
@@ -315,7 +345,8 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
         if (values[i] == -1) QVERIFY(values[i - 1] == 40 || values[i + 1] == 40 || values[i - 1] == -1);
       }
       const QRegularExpressionMatch match =
-          QRegularExpression("^Watched 1 rows: (\\d+) answers, (\\d+) time-outs, 0 errors, 0 exceptions$")
+          QRegularExpression("^Watched 1 rows: (\\d+) answers, (\\d+) time-outs, 0 errors, 0 exceptions; "
+                             "\\d+\\.\\d of 10\\.0 polls/s$")
               .match(summary(dialog));
       QVERIFY2(match.hasMatch(), qPrintable(summary(dialog)));
       QVERIFY(match.captured(1).toInt() >= 3 && match.captured(2).toInt() >= 3);
@@ -575,13 +606,14 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QVERIFY(button(dialog, "Btn_Stop")->isVisible());
       view->setFocus(Qt::TabFocusReason);
       QStringList chain;
-      for (int i = 0; i < 10; ++i) {
+      for (int i = 0; i < 12; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         chain.append(focused());
       }
+      // Record stays open to the keyboard during a watch, which it can record.
       QCOMPARE(chain, (QStringList{"E_Plot_Minutes", "Btn_Plot_Pause", "CB_Plot_Follow", "CB_Plot_Axes",
-                                   "Btn_Plot_Cursors", "List_Plot_Legend", "Btn_Stop", "Btn_OK", "Btn_Cancel",
-                                   "Btn_DelRow"}));
+                                   "Btn_Plot_Cursors", "List_Plot_Legend", "Btn_Plot_Export", "Btn_Record",
+                                   "Btn_Stop", "Btn_OK", "Btn_Cancel", "Btn_DelRow"}));
 
       button(dialog, "Btn_Plot_Pause")->setFocus(Qt::TabFocusReason);
       press();
@@ -607,6 +639,197 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     QCOMPARE(f.read(table_file(step)), saved);
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
+  // Record during a watch starts a record of it from its next answer on,
+  // the header first, and shows where it writes; a second press closes it
+  // whole while the watch, its counters and its plot go on. Stop ends the
+  // watch and a record started again.
+  void aRecordStartsAndEndsWhileTheWatchGoesOn() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 1);
+    QTemporaryDir folder;
+    const QString first = folder.filePath("first.csv");
+    const QString second = folder.filePath("second.csv");
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port(), .mnemonic = "Level"}});
+    f.fakes.files.paths = {first, second};
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      auto* where = find<QLabel>(dialog, "L_Record_File");
+      const QRegularExpression header("^time,table,row,cob_id,cob_id_hex,mnemonic,server,unit_id,function,address,"
+                                      "status,ms,detail,Level \\[10\\]$");
+      // Every answer the record holds came once the register read 2.
+      const QRegularExpression answer_of_2(
+          "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d,read,1,256,0x100,Level,"
+          "127\\.0\\.0\\.1:\\d+,1,3,10,ok,\\d+,,2$");
+      const auto check_record = [&](const QString& file) {
+        const QStringList lines = csv_lines(file);
+        QVERIFY2(lines.size() >= 4, qPrintable(lines.join('\n')));
+        QVERIFY2(header.match(lines.first()).hasMatch(), qPrintable(lines.first()));
+        for (qsizetype i = 1; i < lines.size(); ++i) QVERIFY2(answer_of_2.match(lines[i]).hasMatch(), qPrintable(lines[i]));
+      };
+
+      click(dialog, "Btn_Watch");
+      QVERIFY(!where->isVisible());
+      QTRY_VERIFY(answers_counted(view, 1) >= 3);
+      server.set_holding_register(Watched_Register, 2);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 2"), qPrintable(result(view, 1)));
+      click(dialog, "Btn_Record");
+      QCOMPARE(button(dialog, "Btn_Record")->text(), QStringLiteral("Stop recording"));
+      QVERIFY(where->isVisible());
+      QCOMPARE(where->text(), "Recording to " + QDir::toNativeSeparators(first));
+      QCOMPARE(where->toolTip(), QDir::toNativeSeparators(first));
+      QTRY_VERIFY(csv_lines(first).size() >= 4);
+
+      click(dialog, "Btn_Record");
+      QVERIFY(button(dialog, "Btn_Stop")->isVisible());
+      QCOMPARE(button(dialog, "Btn_Record")->text(), QStringLiteral("Record…"));
+      QVERIFY(!where->isVisible());
+      const QStringList closed = csv_lines(first);
+      check_record(first);
+      const int counted = answers_counted(view, 1);
+      QTRY_VERIFY(answers_counted(view, 1) >= counted + 3);  // the watch goes on, its counters too
+      QCOMPARE(csv_lines(first), closed);
+      QVERIFY2(summary(dialog).startsWith("Watching 1 rows: "), qPrintable(summary(dialog)));
+      // The plot keeps what it drew before the record: the 1s, then the 2s.
+      QTRY_VERIFY(line(dialog, 0).count(2) > 3);
+      QVERIFY(line(dialog, 0).count(1) >= 3);
+
+      click(dialog, "Btn_Record");
+      QCOMPARE(where->text(), "Recording to " + QDir::toNativeSeparators(second));
+      QTRY_VERIFY(csv_lines(second).size() >= 4);
+      click(dialog, "Btn_Stop");
+      QVERIFY(!button(dialog, "Btn_Stop")->isVisible());
+      QCOMPARE(button(dialog, "Btn_Record")->text(), QStringLiteral("Record…"));
+      QVERIFY(!where->isVisible());
+      const QStringList stopped = csv_lines(second);
+      check_record(second);
+      QTest::qWait(300);
+      QCOMPARE(csv_lines(second), stopped);
+      QCOMPARE(csv_lines(first), closed);
+    });
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{"first.csv", "second.csv"}));
+    QVERIFY2(f.fakes.boxes.errors.isEmpty(), qPrintable(f.fakes.boxes.errors.join('\n')));
+  }
+
+  // The summary and each row's hint give the rate polled against the rate
+  // asked: a read row's Poll Time, a write row's interval. After the watch
+  // they stay those of its end, rather than fall as time goes on.
+  void theRatesPolledShowAgainstThoseAsked_data() {
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<QString>("interval");  // of the write rows
+    QTest::addColumn<QString>("row_asked");
+    QTest::addColumn<QString>("total_asked");
+    QTest::newRow("COB Request") << QByteArray("Btn_COB_Request") << QString() << "10.0" << "20.0";
+    QTest::newRow("COB Setting") << QByteArray("Btn_COB_Setting") << "250" << "4.0" << "8.0";
+  }
+
+  void theRatesPolledShowAgainstThoseAsked() {
+    QFETCH(QByteArray, step);
+    QFETCH(QString, interval);
+    QFETCH(QString, row_asked);
+    QFETCH(QString, total_asked);
+    test::ModbusTestServer server({"127.0.0.1"});
+    Fixture f(1);
+    write_project(f, step, {{.port = server.port()}, {.port = server.port(), .address = 11}});
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      if (!interval.isEmpty()) {
+        auto* field = find<QLineEdit>(dialog, "E_Write_Interval");
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, interval);
+        QTest::keyClick(field, Qt::Key_Tab);
+      }
+      click(dialog, "Btn_Watch");
+      const QRegularExpression total(
+          "^Watch(ing|ed) 2 rows: \\d+ answers, 0 time-outs, 0 errors, 0 exceptions; (\\d+\\.\\d) of " +
+          QRegularExpression::escape(total_asked) + " polls/s$");
+      const QRegularExpression row("\\n(\\d+\\.\\d) of " + QRegularExpression::escape(row_asked) + " polls/s$");
+      // Nothing is measured before a row's second answer.
+      QVERIFY2(total.match(summary(dialog)).captured(2) == "0.0", qPrintable(summary(dialog)));
+      QTRY_VERIFY_WITH_TIMEOUT(answers_counted(view, 1) >= 4 && answers_counted(view, 2) >= 4, 10000);
+      QTRY_VERIFY2(total.match(summary(dialog)).captured(2).toDouble() > 0, qPrintable(summary(dialog)));
+      for (const int r : {1, 2}) {
+        const double achieved = row.match(hint(view, r)).captured(1).toDouble();
+        QVERIFY2(achieved > 0 && achieved <= row_asked.toDouble() + 0.5, qPrintable(hint(view, r)));
+      }
+      click(dialog, "Btn_Stop");
+      const QRegularExpressionMatch ended = total.match(summary(dialog));
+      QVERIFY2(ended.hasMatch() && ended.captured(1) == "ed", qPrintable(summary(dialog)));
+      const QString at_end = hint(view, 1);
+      QVERIFY2(row.match(at_end).hasMatch(), qPrintable(at_end));
+      QTest::qWait(700);
+      QCOMPARE(hint(view, 1), at_end);
+    });
+  }
+
+  // Export… writes the plot as a PNG picture of its size on screen and as a
+  // PDF document, the kind taken from the name typed or else from the type
+  // chosen, and the values the plot shows as CSV: a column per line named
+  // as its legend, a line per time a line was polled, each point drawn
+  // found at its time. Nothing else is left in the folder.
+  void thePlotExportsAsPictureDocumentAndData() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(10, 7);
+    server.set_holding_register(11, 8);
+    QTemporaryDir folder;
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request",
+                  {{.port = server.port(), .address = 10, .quantity = 2, .mnemonic = "Level"},
+                   {.port = server.port(), .address = 11}});
+    f.fakes.files.paths = {folder.filePath("plot.png"), folder.filePath("plot"), folder.filePath("data.csv")};
+    // A name without an extension is written as the type chosen, under that name.
+    f.fakes.files.types = {QString(), QStringLiteral("PDF documents (*.pdf)"), QString()};
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      QVERIFY(!button(dialog, "Btn_Plot_Export")->isVisible());
+      click(dialog, "Btn_Watch");
+      QVERIFY(button(dialog, "Btn_Plot_Export")->isVisible());
+      QTRY_VERIFY(answers_counted(view, 1) >= 3 && answers_counted(view, 2) >= 3);
+      QTRY_VERIFY(line(dialog, 2).size() >= 3);
+      click(dialog, "Btn_Plot_Pause");  // the picture holds still to be compared
+      QCustomPlot* shown = plot(dialog);
+      for (int i = 0; i < 3; ++i) click(dialog, "Btn_Plot_Export");
+
+      const QImage picture(folder.filePath("plot.png"));
+      QVERIFY(!picture.isNull());
+      QCOMPARE(picture.size(), shown->size());
+      QFile document(folder.filePath("plot"));
+      QVERIFY(document.open(QIODevice::ReadOnly));
+      QVERIFY(document.read(5) == "%PDF-");
+
+      const QStringList lines = csv_lines(folder.filePath("data.csv"));
+      QVERIFY2(lines.size() >= 4, qPrintable(lines.join('\n')));
+      QCOMPARE(lines.first().split(','), QStringList{"time"} + names(dialog));
+      std::map<qint64, QStringList> at_time;
+      for (qsizetype i = 1; i < lines.size(); ++i) {
+        QStringList fields = lines[i].split(',');
+        const QDateTime time = QDateTime::fromString(fields.takeFirst(), Qt::ISODateWithMs);
+        QVERIFY2(time.isValid() && time.offsetFromUtc() == QDateTime::currentDateTime().offsetFromUtc(),
+                 qPrintable(lines[i]));
+        QVERIFY2(!at_time.contains(time.toMSecsSinceEpoch()), qPrintable(lines[i]));
+        at_time[time.toMSecsSinceEpoch()] = fields;
+      }
+      for (int g = 0; g < shown->graphCount(); ++g) {
+        const auto data = shown->graph(g)->data();
+        for (auto point = data->constBegin(); point != data->constEnd(); ++point) {
+          const auto found = at_time.find(qRound64(point->key * 1000));
+          QVERIFY2(found != at_time.end(), qPrintable(QString::number(point->key, 'f', 3)));
+          QCOMPARE(found->second.value(g), QString::number(point->value));
+        }
+      }
+      click(dialog, "Btn_Stop");
+    });
+    QCOMPARE(f.fakes.files.calls.size(), std::size_t{3});
+    QCOMPARE(f.fakes.files.calls[0].title, QStringLiteral("Export the plot"));
+    QCOMPARE(f.fakes.files.calls[0].filter,
+             QStringLiteral("PNG pictures (*.png);;PDF documents (*.pdf);;CSV files (*.csv)"));
+    QVERIFY2(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators("Plant1/records/var-watch-")) +
+                                "\\d{8}-\\d{6}\\.png$")
+                 .match(f.fakes.files.calls[0].start)
+                 .hasMatch(),
+             qPrintable(f.fakes.files.calls[0].start));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{"data.csv", "plot", "plot.png"}));
+    QVERIFY2(f.fakes.boxes.errors.isEmpty(), qPrintable(f.fakes.boxes.errors.join('\n')));
+  }
+
 };
 
 QTEST_MAIN(RequestWatchScreenTest)

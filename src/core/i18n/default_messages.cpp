@@ -808,6 +808,19 @@ constexpr std::string_view kDefaultTexts[] = {
     /* 771 */ "B − A",
     /* 772 */ "A: %1   B: %2   B − A: %3 s",
     /* 773 */ "%1 (%2)",
+    /* 774 */ "Write every answer of this watch to a CSV file from now on; the watch goes on as it is",
+    /* 775 */ "Stop recording",
+    /* 776 */ "Close the record; the watch and its plot go on",
+    /* 777 */ "Recording to %1",
+    /* 778 */ "The recording has ended; the watch goes on.",
+    /* 779 */ "%1 of %2 polls/s",
+    /* 780 */ "%1; %2",
+    /* 781 */ "Export…",
+    /* 782 */ "Save the plot as a picture (PNG) or a document (PDF), or the values it shows as a CSV file",
+    /* 783 */ "Export the plot",
+    /* 784 */ "PNG pictures",
+    /* 785 */ "PDF documents",
+    /* 786 */ "The plot could not be drawn into the file.",
 };
 static_assert(std::size(kDefaultTexts) == Default_Message_Count);
 

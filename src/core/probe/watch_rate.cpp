@@ -1,6 +1,7 @@
 #include "core/probe/watch_rate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace sw48230 {
@@ -30,6 +31,18 @@ std::vector<WatchRate> Watch_Rates(const std::vector<WatchedRequest>& requests, 
   counters.reserve(log.rows());
   for (std::size_t i = 0; i < log.rows(); ++i) counters.push_back(log.counters(i));
   return Watch_Rates(requests, options, counters, now);
+}
+
+std::pair<std::string, std::string> Rate_Texts(const WatchRate& rate) {
+  const int decimals = rate.asked_per_s < 100 ? 1 : 0;
+  const auto text = [decimals](double value) {
+    // Whatever the program's locale: the screens' other numbers have no
+    // grouping and a point either.
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(buffer, end);
+  };
+  return {text(rate.achieved_per_s), text(rate.asked_per_s)};
 }
 
 WatchRate Total_Rate(const std::vector<WatchRate>& rates) {

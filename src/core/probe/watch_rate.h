@@ -4,6 +4,8 @@
 // server that answers slowly, or too many rows for one connection, shows
 // as a row polled less often than its interval asks.
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/common/wall_time.h"
@@ -35,5 +37,10 @@ std::vector<WatchRate> Watch_Rates(const std::vector<WatchedRequest>& requests, 
 
 // Every row's rates added up.
 WatchRate Total_Rate(const std::vector<WatchRate>& rates);
+
+// A rate's numbers as a screen shows them, achieved then asked, both to the
+// same precision: a tenth below 100 polls/s ("9.8" of "10.0"), whole from
+// there on ("4980" of "5120"), where a tenth would only be noise.
+std::pair<std::string, std::string> Rate_Texts(const WatchRate& rate);
 
 }  // namespace sw48230

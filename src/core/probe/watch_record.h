@@ -76,6 +76,11 @@ class WatchRecord {
   bool good() const { return !file_.failure(); }
   // Why not, with the system's reason (a full disk, a removed stick).
   const std::optional<Failure>& failure() const { return file_.failure(); }
+  // The file the user chose.
+  const std::filesystem::path& target() const { return file_.target(); }
+  // Closes the file at once, rather than when the record goes; the first
+  // failure of the whole writing, the closing's included.
+  std::optional<Failure> close() { return file_.close(); }
 
   // One line: "2026-12-13T06:40:15.123+01:00,read,3,389,0x185,Level,
   // 127.0.0.1:502,1,3,100,ok,12,,17,-2" (local time with its offset). Its

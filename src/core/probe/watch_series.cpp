@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "core/image/image_layout.h"
@@ -44,35 +45,16 @@ std::string Series_Name(const std::string& mnemonic, const std::string& cob_id, 
 std::vector<SeriesPoint> Series_Points(const WatchLog& log, const SeriesKey& key, const ValueView& view, bool swap,
                                        std::int64_t since_ms) {
   std::vector<SeriesPoint> points;
-  if (key.index >= log.rows() || key.offset >= log.series_count(key.index)) return points;
-  const SampleRing& first = log.series(key.index, key.offset);
-  const bool joined = key.joined && key.offset + 1 < log.series_count(key.index);
-  const SampleRing* second = joined ? &log.series(key.index, key.offset + 1) : nullptr;
-  // Only a series of registers can be joined; a bit stands alone.
-  const bool registers = joined || Reads_Registers(log.request(key.index));
-  const ValueSlot slot{0, joined ? 2u : 1u};
-  // The rings of a request take a sample of every answer together, so the
-  // same place holds the same answer in both.
-  std::size_t begin = first.size();
-  while (begin > 0 && first[begin - 1].at_ms >= since_ms) --begin;
-  points.reserve(first.size() - begin);
-  for (std::size_t i = begin; i < first.size(); ++i) {
-    const WatchSample& sample = first[i];
+  Visit_Series(log, key, since_ms, std::numeric_limits<std::int64_t>::max(), [&](const SeriesSample& sample) {
     SeriesPoint point{sample.at_ms, 0, sample.gap};
-    std::uint16_t values[2] = {sample.value, 0};
-    if (second != nullptr) {
-      const WatchSample& other = (*second)[i];
-      point.gap = point.gap || other.gap;
-      values[1] = other.value;
-    }
     if (!point.gap) {
       const std::optional<DecodedValue> value =
-          Decode_Value(std::span(values, slot.registers), slot, registers, swap, view);
+          Decode_Value(std::span(sample.values.data(), sample.slot.registers), sample.slot, sample.registers, swap, view);
       point.gap = !value || !std::isfinite(value->number);
       if (!point.gap) point.value = value->number;
     }
     points.push_back(point);
-  }
+  });
   return points;
 }
 

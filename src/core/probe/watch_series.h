@@ -4,6 +4,7 @@
 // watched request, its values read the way the CAN side of the device reads
 // them when asked to.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,41 @@ std::vector<SeriesKey> Row_Series(std::size_t index, const ProbeRequest& request
 // The series' name on the plot: the row's Mnemonic, else its Cob-ID, and
 // the offset in the answer, "Level 0" or, joined, "0x185 2-3".
 std::string Series_Name(const std::string& mnemonic, const std::string& cob_id, const SeriesKey& key);
+
+// A sample of a series as it was taken: when, whether the poll brought no
+// value (a gap), and what to decode (Decode_Value) when it did.
+struct SeriesSample {
+  std::int64_t at_ms = 0;
+  bool gap = false;
+  std::array<std::uint16_t, 2> values{};
+  ValueSlot slot;  // of `values`: one register or bit, or two registers joined
+  bool registers = false;
+};
+
+// Calls `visit(const SeriesSample&)` for each sample of `key` taken from
+// `since_ms` to `until_ms`, oldest first. The rings of a request take a
+// sample of every answer together, so the same place holds the same answer
+// in both registers of a joined key.
+template <typename Visit>
+void Visit_Series(const WatchLog& log, const SeriesKey& key, std::int64_t since_ms, std::int64_t until_ms,
+                  Visit&& visit) {
+  if (key.index >= log.rows() || key.offset >= log.series_count(key.index)) return;
+  const SampleRing& first = log.series(key.index, key.offset);
+  const bool joined = key.joined && key.offset + 1 < log.series_count(key.index);
+  const SampleRing* second = joined ? &log.series(key.index, key.offset + 1) : nullptr;
+  SeriesSample sample;
+  sample.slot = ValueSlot{0, joined ? 2u : 1u};
+  // Only a series of registers can be joined; a bit stands alone.
+  sample.registers = joined || Reads_Registers(log.request(key.index));
+  std::size_t begin = first.size();
+  while (begin > 0 && first[begin - 1].at_ms >= since_ms) --begin;
+  for (std::size_t i = begin; i < first.size() && first[i].at_ms <= until_ms; ++i) {
+    sample.at_ms = first[i].at_ms;
+    sample.gap = first[i].gap || (second != nullptr && (*second)[i].gap);
+    sample.values = {first[i].value, second != nullptr ? (*second)[i].value : std::uint16_t{0}};
+    visit(static_cast<const SeriesSample&>(sample));
+  }
+}
 
 struct SeriesPoint {
   std::int64_t at_ms = 0;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/common/paths.h"
 #include "core/probe/watch_record.h"
 #include "gui/ui/elided_label.h"
 #include "gui/ui/number_field.h"
@@ -33,10 +34,41 @@ struct RequestTestPanel::Run {
   std::thread thread;
 };
 
+// What the watch's thread and the window share. The record is handed over
+// through a slot of its own: the thread writes a line under its lock, so the
+// window can put a record in or take it out between two answers, and close
+// it at once, without waiting for the next answer of a slow server.
 struct RequestTestPanel::Answers {
   std::mutex mutex;
   std::vector<WatchAnswer> queued;
-  std::optional<Failure> record_failure;
+  struct RecordFailure {
+    Failure failure;
+    std::filesystem::path file;
+    unsigned record = 0;
+  };
+  std::optional<RecordFailure> record_failure;
+
+  std::mutex record_mutex;
+  std::unique_ptr<WatchRecord> record;
+  unsigned record_number = 0;  // of the record in the slot, counted from 1
+
+  // Writes `answer` to the record; its failure, if this was the first.
+  std::optional<RecordFailure> write(const WatchAnswer& answer) {
+    const std::lock_guard lock(record_mutex);
+    if (!record) return std::nullopt;
+    record->write(answer);
+    if (record->good()) return std::nullopt;
+    RecordFailure failed{*record->failure(), record->target(), record_number};
+    record.reset();
+    return failed;
+  }
+  // The record in the slot swapped for `next`.
+  std::unique_ptr<WatchRecord> swap_record(std::unique_ptr<WatchRecord> next) {
+    const std::lock_guard lock(record_mutex);
+    std::swap(record, next);
+    if (record) ++record_number;
+    return next;
+  }
 };
 
 RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
@@ -46,6 +78,7 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
       Btn_Test(make_named<QPushButton>(this, "Btn_Test")),
       Btn_Watch(make_named<QPushButton>(this, "Btn_Watch")),
       Btn_Record(make_named<QPushButton>(this, "Btn_Record")),
+      L_Record_File(make_named<ElidedLabel>(this, "L_Record_File")),
       L_Write_Interval(make_named<QLabel>(this, "L_Write_Interval")),
       E_Write_Interval(new NumberField(this, static_cast<int>(Shortest_Watch_Interval_Ms), Longest_Write_Interval_Ms,
                                        static_cast<int>(Default_Write_Watch_Interval_Ms))),
@@ -63,6 +96,9 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
   // The summary can be copied into a report; a long one is cut short in the
   // line rather than widening the window, and shows whole as its hint.
   L_Test_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A record's folder and name both matter; the middle of a long path least.
+  L_Record_File->Set_Elide_Mode(Qt::ElideMiddle);
+  L_Record_File->setTextInteractionFlags(Qt::TextSelectableByMouse);
   // What shows while a run goes on asks the window for no more width than
   // the idle line: the progress bar takes what is left, Stop keeps its place.
   progress_->setSizePolicy(QSizePolicy::Ignored, progress_->sizePolicy().verticalPolicy());
@@ -72,10 +108,12 @@ RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   for (QWidget* widget : {static_cast<QWidget*>(Btn_Test), static_cast<QWidget*>(Btn_Watch),
-                          static_cast<QWidget*>(Btn_Record), static_cast<QWidget*>(L_Write_Interval),
+                          static_cast<QWidget*>(Btn_Record), static_cast<QWidget*>(L_Record_File),
+                          static_cast<QWidget*>(L_Write_Interval),
                           static_cast<QWidget*>(E_Write_Interval), static_cast<QWidget*>(L_Test_Scope)}) {
     layout->addWidget(widget);
   }
+  layout->setStretchFactor(L_Record_File, 1);
   layout->addWidget(progress_, 1);
   layout->addWidget(L_Test_Summary, 1);
   layout->addWidget(Btn_Stop);
@@ -92,9 +130,10 @@ RequestTestPanel::~RequestTestPanel() {
 }
 
 void RequestTestPanel::Set_Texts(const Texts& texts) {
+  texts_ = texts;
   set_caption(Btn_Test, texts.test, texts.test_hint);
   set_caption(Btn_Watch, texts.watch, texts.watch_hint);
-  set_caption(Btn_Record, texts.record, texts.record_hint);
+  Show_Recording();
   set_caption(Btn_Stop, texts.stop, texts.stop_hint);
   set_caption(L_Write_Interval, texts.write_interval, texts.write_interval_hint);
   set_hint(E_Write_Interval, texts.write_interval_hint);
@@ -156,46 +195,68 @@ void RequestTestPanel::Start_Watch(std::vector<WatchedRequest> requests, WatchOp
   watching_ = true;
   answers_ = std::make_shared<Answers>();
   Show_Running();
+  if (record) Start_Record(std::move(record));
   tick_->start();
   const unsigned number = run.number;
   ProbeStop* stop = run.stop.get();
   // The record is written on the watch's thread, so that it keeps every
   // answer however busy the window is.
-  run.thread = std::thread([this, number, stop, options, answers = answers_, requests = std::move(requests),
-                            record = std::move(record)]() mutable {
-    prober_.watch(requests, options, *stop, [&](const WatchAnswer& answer) {
-      std::optional<Failure> failure;
-      if (record) {
-        record->write(answer);
-        failure = record->failure();
-        if (failure) {
-          record.reset();
-          stop->request();
-        }
-      }
+  run.thread = std::thread([this, number, stop, options, answers = answers_, requests = std::move(requests)] {
+    prober_.watch(requests, options, *stop, [&answers](const WatchAnswer& answer) {
+      std::optional<Answers::RecordFailure> failure = answers->write(answer);
       const std::lock_guard lock(answers->mutex);
       if (failure && !answers->record_failure) answers->record_failure = std::move(failure);
       answers->queued.push_back(answer);
     });
-    record.reset();  // closed before the window hears of the end
+    answers->swap_record(nullptr);  // closed before the window hears of the end
     QMetaObject::invokeMethod(
         this, [this, number] { Finished(number); }, Qt::QueuedConnection);
   });
 }
 
+void RequestTestPanel::Start_Record(std::unique_ptr<WatchRecord> record) {
+  if (!Watching() || !record) return;
+  record_file_ = record->target();
+  // A record swapped out is closed here, not on the watch's thread.
+  answers_->swap_record(std::move(record));
+  recording_ = true;
+  Show_Recording();
+}
+
+std::optional<Failure> RequestTestPanel::Stop_Record() {
+  if (!recording_) return std::nullopt;
+  recording_ = false;
+  Show_Recording();
+  if (!answers_) return std::nullopt;
+  std::unique_ptr<WatchRecord> record = answers_->swap_record(nullptr);
+  // One that failed has left the slot already; its failure comes at the
+  // next tick.
+  return record ? record->close() : std::nullopt;
+}
+
 // The thread may wait on a server for a while yet; the window must not.
 void RequestTestPanel::Stop() {
   if (!running_) return;
+  // The record is whole at once, whatever the thread still waits for; a
+  // failure the thread met since the last tick is still told.
+  std::optional<Failure> closed = Stop_Record();
+  std::filesystem::path closed_file = record_file_;
+  if (answers_) {
+    const std::lock_guard lock(answers_->mutex);
+    if (answers_->record_failure && !closed) {
+      closed = answers_->record_failure->failure;
+      closed_file = answers_->record_failure->file;
+    }
+  }
   running_ = false;
   tick_->stop();
   answers_.reset();
-  // The run may have ended already and left the list: a watch whose record
-  // failed stops itself, and its end can come before the tick that tells.
   for (Run& run : runs_) {
     if (run.number == run_) run.stop->request();
   }
   Show_Idle();
   if (hooks_.ended) hooks_.ended();
+  if (closed && hooks_.record_failed) hooks_.record_failed(*closed, closed_file);
 }
 
 void RequestTestPanel::Result_Arrived(unsigned run, const ProbeResult& result) {
@@ -208,16 +269,20 @@ void RequestTestPanel::Result_Arrived(unsigned run, const ProbeResult& result) {
 void RequestTestPanel::Take_Answers() {
   if (!answers_) return;
   std::vector<WatchAnswer> taken;
-  std::optional<Failure> record_failure;
+  std::optional<Answers::RecordFailure> record_failure;
   {
     const std::lock_guard lock(answers_->mutex);
     taken.swap(answers_->queued);
-    record_failure = answers_->record_failure;
+    record_failure.swap(answers_->record_failure);
   }
   if (hooks_.answers) hooks_.answers(taken);
   if (!record_failure) return;
-  Stop();
-  if (hooks_.record_failed) hooks_.record_failed(*record_failure);
+  // A record started since then goes on; the one that failed has ended.
+  if (answers_ && record_failure->record == answers_->record_number) {
+    recording_ = false;
+    Show_Recording();
+  }
+  if (hooks_.record_failed) hooks_.record_failed(record_failure->failure, record_failure->file);
 }
 
 void RequestTestPanel::Finished(unsigned number) {
@@ -230,6 +295,7 @@ void RequestTestPanel::Finished(unsigned number) {
   Take_Answers();
   if (!running_) return;
   running_ = false;
+  recording_ = false;
   tick_->stop();
   answers_.reset();
   Show_Idle();
@@ -241,6 +307,7 @@ void RequestTestPanel::Finished(unsigned number) {
 void RequestTestPanel::Show_Idle() {
   for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) button->setEnabled(true);
   E_Write_Interval->setEnabled(true);
+  Show_Recording();
   if (Btn_Stop->hasFocus()) started_by_->setFocus(Qt::OtherFocusReason);
   Btn_Stop->setVisible(false);
   progress_->setVisible(false);
@@ -258,8 +325,11 @@ void RequestTestPanel::Show_Running() {
     Btn_Stop->setFocus(Qt::OtherFocusReason);
   }
   if (E_Write_Interval->hasFocus()) Btn_Stop->setFocus(Qt::OtherFocusReason);
-  for (QPushButton* button : {Btn_Test, Btn_Watch, Btn_Record}) button->setEnabled(false);
+  for (QPushButton* button : {Btn_Test, Btn_Watch}) button->setEnabled(false);
+  // A watch can start and end a record as it goes on.
+  Btn_Record->setEnabled(watching_);
   E_Write_Interval->setEnabled(false);
+  Show_Recording();
   progress_->setVisible(!watching_);
   // A watch tells how it goes in its summary.
   L_Test_Summary->setVisible(watching_);
@@ -272,6 +342,21 @@ void RequestTestPanel::Show_Progress() {
   progress_->setFormat(QString(progress_text_)
                            .replace(QLatin1String("%1"), QString::number(done_))
                            .replace(QLatin1String("%2"), QString::number(total_)));
+}
+
+// Record reads Stop recording while it records; the line beside it says
+// where to.
+void RequestTestPanel::Show_Recording() {
+  if (recording_) {
+    set_caption(Btn_Record, texts_.record_stop, texts_.record_stop_hint);
+  } else {
+    set_caption(Btn_Record, texts_.record, Watching() ? texts_.record_now_hint : texts_.record_hint);
+  }
+  L_Record_File->setVisible(recording_);
+  if (!recording_) return;
+  const QString path = to_qstring(path_to_utf8(record_file_));
+  L_Record_File->Set_Text(QString(texts_.recording).replace(QLatin1String("%1"), path));
+  L_Record_File->setToolTip(path);
 }
 
 }  // namespace sw48230

@@ -38,13 +38,15 @@ class RequestTestPanel final : public QWidget {
     std::function<void(const std::vector<WatchAnswer>&)> answers;
     // A run ended, by itself or by Stop.
     std::function<void()> ended;
-    // A watch's record could not be written, for the failure's reason; the
-    // watch has been stopped.
-    std::function<void(const Failure&)> record_failed;
+    // A record could not be written, for the failure's reason: the
+    // recording has ended, the watch goes on. `file` is the record's.
+    std::function<void(const Failure&, const std::filesystem::path& file)> record_failed;
   };
 
   struct Texts {
     QString test, test_hint, watch, watch_hint, record, record_hint, stop, stop_hint;
+    // Record during a watch, and while it records; %1 is the record's path.
+    QString record_now_hint, record_stop, record_stop_hint, recording;
     QString progress;  // %1 rows tested of %2
     QString write_interval, write_interval_hint;
   };
@@ -73,10 +75,18 @@ class RequestTestPanel final : public QWidget {
   // A watch until Stop; each answer is also written to `record` when given.
   void Start_Watch(std::vector<WatchedRequest> requests, WatchOptions options, std::unique_ptr<WatchRecord> record);
   // Ends the run at once: its thread is told to stop and left to finish on
-  // its own, and nothing it still reports is shown. Nothing when none runs.
+  // its own, and nothing it still reports is shown; a record is closed.
+  // Nothing when none runs.
   void Stop();
   bool Running() const { return running_; }
   bool Watching() const { return running_ && watching_; }
+  // The watch under way writes its answers to `record` from its next one
+  // on, in place of a record it wrote so far (which is closed).
+  void Start_Record(std::unique_ptr<WatchRecord> record);
+  // Closes the record at once; the watch goes on. The first failure of its
+  // writing, its closing included.
+  std::optional<Failure> Stop_Record();
+  bool Recording() const { return recording_; }
 
  private:
   struct Run;
@@ -89,12 +99,14 @@ class RequestTestPanel final : public QWidget {
   void Show_Idle();
   void Show_Running();
   void Show_Progress();
+  void Show_Recording();
 
   Prober& prober_;
   Hooks hooks_;
   QPushButton* Btn_Test;
   QPushButton* Btn_Watch;
   QPushButton* Btn_Record;
+  ElidedLabel* L_Record_File;
   QLabel* L_Write_Interval;
   NumberField* E_Write_Interval;
   QLabel* L_Test_Scope;
@@ -111,6 +123,9 @@ class RequestTestPanel final : public QWidget {
   unsigned run_ = 0;
   bool running_ = false;
   bool watching_ = false;
+  bool recording_ = false;
+  std::filesystem::path record_file_;  // of the record started last
+  Texts texts_;
   // The answers of the watch under way, taken from its thread at each tick.
   std::shared_ptr<Answers> answers_;
   // The run under way and those stopped whose threads have not ended yet.

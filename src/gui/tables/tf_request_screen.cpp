@@ -37,10 +37,12 @@
 #include "core/probe/watch_record.h"
 #include "core/probe/watch_series.h"
 #include "core/probe/watch_view.h"
+#include "core/probe/watch_window_csv.h"
 #include "core/tables/project_network.h"
 #include "core/tables/request_checks.h"
 #include "core/tables/request_tools_messages.h"
 #include "core/tables/table_screen_messages.h"
+#include "core/tables/watch_output_messages.h"
 #include "gui/tables/request_csv_actions.h"
 #include "gui/tables/request_find_bar.h"
 #include "gui/tables/request_table_model.h"
@@ -48,6 +50,7 @@
 #include "gui/tables/request_warnings_view.h"
 #include "gui/tables/table_commands.h"
 #include "gui/tables/watch_plot.h"
+#include "gui/tables/watch_plot_export.h"
 #include "gui/ui/chosen_output.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/message_boxes.h"
@@ -251,11 +254,11 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
            .answers = [this](const std::vector<WatchAnswer>& answers) { Show_Watch_Answers(answers); },
            .ended = [this] { Watch_Ended(); },
            .record_failed =
-               [this](const Failure& failure) {
-                 context_.services.boxes.error(
-                     this,
-                     path_and_reason(record_file_, text(Msg_Record_Failed) + QLatin1Char('\n') +
-                                                       to_qstring(Reason_Text(context_.messages, Reason_Of(failure)))));
+               [this](const Failure& failure, const std::filesystem::path& file) {
+                 QString said = text(Msg_Record_Failed) + QLatin1Char('\n') +
+                                to_qstring(Reason_Text(context_.messages, Reason_Of(failure)));
+                 if (test_panel_->Watching()) said += QLatin1Char('\n') + text(Msg_Record_Ended_Watch_Goes_On);
+                 context_.services.boxes.error(this, path_and_reason(file, said));
                }})),
       plot_(new WatchPlot(this)) {
   setObjectName(QString::fromLatin1(kind.screen_name));
@@ -352,7 +355,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   split->setObjectName(QStringLiteral("Split_Watch"));
   split->setChildrenCollapsible(false);
   split->addWidget(ACG_Modbus);
-  split->addWidget(plot_);
+  Build_Plot_Export(split);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   body()->addWidget(split, 1);
@@ -391,6 +394,8 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
     QWidget::setTabOrder(previous, control);
     previous = control;
   }
+  QWidget::setTabOrder(previous, plot_export_->button());
+  previous = plot_export_->button();
   QWidget::setTabOrder(previous, warnings_->list());
 
   Set_Lang();
@@ -450,6 +455,10 @@ void RequestScreen::Set_Lang() {
                           .record_hint = text(Msg_Record_Hint),
                           .stop = text(Msg_Test_Stop),
                           .stop_hint = text(Msg_Test_Stop_Hint),
+                          .record_now_hint = text(Msg_Record_Now_Hint),
+                          .record_stop = text(Msg_Record_Stop),
+                          .record_stop_hint = text(Msg_Record_Stop_Hint),
+                          .recording = text(Msg_Recording_To),
                           .progress = text(Msg_Test_Progress),
                           .write_interval = text(Msg_Write_Interval),
                           .write_interval_hint = text(Msg_Write_Interval_Hint)});
@@ -482,6 +491,13 @@ void RequestScreen::Set_Lang() {
                     .cursor_difference = text(Msg_Plot_Cursor_Difference),
                     .cursor_times = text(Msg_Plot_Cursor_Times),
                     .line_unit = text(Msg_Plot_Line_Unit)});
+  plot_export_->Set_Texts({.caption = text(Msg_Plot_Export),
+                           .hint = text(Msg_Plot_Export_Hint),
+                           .title = text(Msg_Plot_Export_Title),
+                           .png_files = text(Msg_Png_Files),
+                           .pdf_files = text(Msg_Pdf_Files),
+                           .csv_files = text(Msg_Csv_Files),
+                           .not_drawn = text(Msg_Plot_Not_Drawn)});
   Show_Test_Scope();
   if (!test_panel_->Running()) Show_Test_Summary();
   // Only the column titles have hints; a hint of the whole grid would show
@@ -685,39 +701,21 @@ void RequestScreen::Btn_TestClick() {
 // Watch never writes to a server, as Test: a write row is read back. With
 // `record` every answer also goes to a CSV file the user picks.
 void RequestScreen::Btn_WatchClick(bool record) {
+  if (record && test_panel_->Watching()) {
+    Record_During_Watch();
+    return;
+  }
   auto run = Plan_Run();
   if (!run) return;
   const auto& [plan, picked] = *run;
+  std::vector<RecordedRow> watched_rows;
+  for (const std::size_t i : picked) watched_rows.push_back({plan.requests[i], plan.rows[i], {}});
   std::unique_ptr<WatchRecord> recorder;
   if (record) {
-    const std::filesystem::path table_file = Table_Path(project_.dir, kind_);
-    const WallTime now = context_.services.clock.wall_time();
-    const std::filesystem::path usual = Propose_Record_File(project_.dir, table_file, now);
-    const std::optional<std::filesystem::path> folder = Remembered_Folder(files_, FileKind::Record);
-    const std::filesystem::path start = folder ? Propose_Record_File_In(*folder, table_file, now) : usual;
-    const QString chosen =
-        context_.services.files.save_file(this, text(Msg_Record_Title), to_qstring(path_to_utf8(start)),
-                                          text(Msg_Csv_Files) + QStringLiteral(" (*.csv)"), nullptr);
-    if (chosen.isEmpty()) return;
-    record_file_ = path_from_utf8(to_utf8(chosen));
-    Remember_Folder(files_, FileKind::Record, record_file_, usual.parent_path());
-    std::optional<OutputFile> output = Open_Chosen_Output(context_, this, record_file_);
-    if (!output) return;
-    // The record's values as the project's view settings show them; the
-    // separator the table's Export would offer.
-    const WatchView view = Load_Watch_View(project_.dir).view;
-    std::vector<RecordedRow> rows;
-    for (const std::size_t i : picked) {
-      const ProbeRequest& request = plan.requests[i];
-      rows.push_back({request, plan.rows[i], view.table(*request.table).row(plan.rows[i].key)});
-    }
-    recorder = std::make_unique<WatchRecord>(std::move(*output), std::move(rows),
-                                             files_.csv_separator.value_or(editing_.language_separator));
-    if (!recorder->good()) {
-      context_.services.boxes.error(this, failure_text(context_.messages, *recorder->failure(), record_file_));
-      return;
-    }
+    recorder = Choose_Record(watched_rows);
+    if (!recorder) return;
   }
+  watched_rows_ = std::move(watched_rows);
   std::vector<WatchedRequest> requests;
   std::vector<WatchPlot::Row> plotted;
   std::size_t series = 0;
@@ -739,8 +737,50 @@ void RequestScreen::Btn_WatchClick(bool record) {
   WatchOptions options;
   if (plan.timeout_ms > 0) options.timeout_ms = plan.timeout_ms;
   options.write_interval_ms = test_panel_->Write_Interval_Ms();
+  watched_ = requests;
+  watch_options_ = options;
+  watch_ended_at_.reset();
   test_panel_->Start_Watch(std::move(requests), options, std::move(recorder));
   Show_Test_Summary();
+}
+
+void RequestScreen::Record_During_Watch() {
+  if (test_panel_->Recording()) {
+    if (const std::optional<Failure> failure = test_panel_->Stop_Record()) {
+      context_.services.boxes.error(this, failure_text(context_.messages, *failure));
+    }
+    return;
+  }
+  if (std::unique_ptr<WatchRecord> recorder = Choose_Record(watched_rows_)) {
+    test_panel_->Start_Record(std::move(recorder));
+  }
+}
+
+std::unique_ptr<WatchRecord> RequestScreen::Choose_Record(std::vector<RecordedRow> rows) {
+  const std::filesystem::path table_file = Table_Path(project_.dir, kind_);
+  const WallTime now = context_.services.clock.wall_time();
+  const std::filesystem::path usual = Propose_Record_File(project_.dir, table_file, now);
+  const std::optional<std::filesystem::path> folder = Remembered_Folder(files_, FileKind::Record);
+  const std::filesystem::path start = folder ? Propose_Record_File_In(*folder, table_file, now) : usual;
+  const QString chosen =
+      context_.services.files.save_file(this, text(Msg_Record_Title), to_qstring(path_to_utf8(start)),
+                                        text(Msg_Csv_Files) + QStringLiteral(" (*.csv)"), nullptr);
+  if (chosen.isEmpty()) return nullptr;
+  const std::filesystem::path file = path_from_utf8(to_utf8(chosen));
+  Remember_Folder(files_, FileKind::Record, file, usual.parent_path());
+  std::optional<OutputFile> output = Open_Chosen_Output(context_, this, file);
+  if (!output) return nullptr;
+  // The record's values as the project's view settings show them now; the
+  // separator the table's Export would offer.
+  const WatchView view = Load_Watch_View(project_.dir).view;
+  for (RecordedRow& row : rows) row.view = view.table(*row.request.table).row(row.facts.key);
+  auto recorder = std::make_unique<WatchRecord>(std::move(*output), std::move(rows),
+                                                files_.csv_separator.value_or(editing_.language_separator));
+  if (!recorder->good()) {
+    context_.services.boxes.error(this, failure_text(context_.messages, *recorder->failure(), file));
+    return nullptr;
+  }
+  return recorder;
 }
 
 void RequestScreen::Show_Watch_Answers(const std::vector<WatchAnswer>& answers) {
@@ -766,7 +806,31 @@ void RequestScreen::Forget_Watch() {
   last_run_watched_ = false;
 }
 
+void RequestScreen::Build_Plot_Export(QSplitter* split) {
+  plot_export_ = new WatchPlotExport(this, context_, files_, plot_,
+                                     {.proposed = [this] {
+                                        return Propose_Record_File(project_.dir, Table_Path(project_.dir, kind_),
+                                                                   context_.services.clock.wall_time());
+                                      },
+                                      .window_csv = [this] { return Plot_Window_Csv(); }});
+  split->addWidget(plot_export_->Pane_With_Plot(split));
+}
+
+std::string RequestScreen::Plot_Window_Csv() const {
+  if (!watch_log_) return {};
+  const WatchView view = Load_Watch_View(project_.dir).view;
+  std::vector<PlottedRow> rows;
+  for (const RecordedRow& row : watched_rows_) {
+    rows.push_back({row.facts.mnemonic, row.facts.cob_id, row.facts.swap,
+                    view.table(*row.request.table).row(row.facts.key)});
+  }
+  const auto [from_ms, to_ms] = plot_->Shown_Range_Ms();
+  return Watch_Window_Csv(*watch_log_, plot_->Shown_Keys(), rows, from_ms, to_ms,
+                          files_.csv_separator.value_or(editing_.language_separator));
+}
+
 void RequestScreen::Watch_Ended() {
+  if (watch_log_) watch_ended_at_ = std::chrono::system_clock::now();
   changed_.clear();
   model_->Results_Changed();
   Show_Test_Summary();
@@ -779,10 +843,24 @@ QString RequestScreen::Watch_Row_Hint(int row) const {
   if (!entry || *entry >= watch_log_->rows()) return {};
   const RowCounters& counters = watch_log_->counters(*entry);
   return to_qstring(Fill_Placeholders(
-      to_utf8(text(Msg_Watch_Counters)),
-      {std::to_string(counters.answers), std::to_string(counters.timeouts), std::to_string(counters.errors),
-       std::to_string(counters.exceptions), std::to_string(counters.last_ms), std::to_string(counters.min_ms),
-       std::to_string(counters.max_ms)}));
+             to_utf8(text(Msg_Watch_Counters)),
+             {std::to_string(counters.answers), std::to_string(counters.timeouts), std::to_string(counters.errors),
+              std::to_string(counters.exceptions), std::to_string(counters.last_ms), std::to_string(counters.min_ms),
+              std::to_string(counters.max_ms)})) +
+         QLatin1Char('\n') + Rate_Text(Watch_Row_Rate(*entry));
+}
+
+// The answers' times are the system's, as the watch took them, whatever
+// the clock the screen is handed.
+WatchRate RequestScreen::Watch_Row_Rate(std::size_t entry) const {
+  return Watch_Rates({watched_.at(entry)}, watch_options_, {watch_log_->counters(entry)},
+                     watch_ended_at_.value_or(std::chrono::system_clock::now()))
+      .front();
+}
+
+QString RequestScreen::Rate_Text(const WatchRate& rate) const {
+  const auto [achieved, asked] = Rate_Texts(rate);
+  return to_qstring(Fill_Placeholders(to_utf8(text(Msg_Watch_Rate)), {achieved, asked}));
 }
 
 bool RequestScreen::Watch_Row_Marked(int row) const {
@@ -824,10 +902,14 @@ void RequestScreen::Show_Test_Summary() {
   if (last_run_watched_ && watch_log_) {
     const RowCounters total = Total(*watch_log_);
     const int said = test_panel_->Watching() ? Msg_Watch_Summary : Msg_Watch_Summary_Ended;
-    test_panel_->Show_Summary(to_qstring(Fill_Placeholders(
+    const std::string counted = Fill_Placeholders(
         to_utf8(text(said)),
         {std::to_string(watch_log_->rows()), std::to_string(total.answers), std::to_string(total.timeouts),
-         std::to_string(total.errors), std::to_string(total.exceptions)})));
+         std::to_string(total.errors), std::to_string(total.exceptions)});
+    const QString rate = Rate_Text(Total_Rate(Watch_Rates(
+        watched_, watch_options_, *watch_log_, watch_ended_at_.value_or(std::chrono::system_clock::now()))));
+    test_panel_->Show_Summary(
+        to_qstring(Fill_Placeholders(to_utf8(text(Msg_Watch_Summary_Rate)), {counted, to_utf8(rate)})));
     return;
   }
   const TestSummary summary = tested_.Summary();

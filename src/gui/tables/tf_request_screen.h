@@ -10,7 +10,9 @@
 
 #include "core/probe/probe_plan.h"
 #include "core/probe/tested_rows.h"
+#include "core/probe/watch_record.h"
 #include "core/probe/watch_log.h"
+#include "core/probe/watch_rate.h"
 #include "core/project/project.h"
 #include "core/settings/file_choices.h"
 #include "core/tables/network_warnings.h"
@@ -20,6 +22,7 @@
 #include "gui/ui/screen.h"
 
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QUndoStack;
 
@@ -33,6 +36,7 @@ class RequestTableView;
 class RequestTestPanel;
 class RequestWarningsView;
 class WatchPlot;
+class WatchPlotExport;
 struct TableTarget;
 
 // A table of Modbus TCP master requests tied to Cob-IDs. The read requests
@@ -90,6 +94,12 @@ class RequestScreen : public Screen {
   void Btn_OKClick();
   void Btn_TestClick();
   void Btn_WatchClick(bool record);
+  // Record during a watch: starts a record of it from now on, or ends the
+  // one it writes.
+  void Record_During_Watch();
+  // A record of the watched rows in the file the user picks; nothing after
+  // a cancelled choice, or after telling why it cannot be written.
+  std::unique_ptr<WatchRecord> Choose_Record(std::vector<RecordedRow> rows);
   // The plan of the project as the screen holds it, and which of its
   // requests Test or Watch sends now; nothing after telling the user why
   // nothing can be sent.
@@ -97,6 +107,13 @@ class RequestScreen : public Screen {
   void Start_Showing_Run(const ProbePlan& plan, const std::vector<std::size_t>& picked);
   void Show_Watch_Answers(const std::vector<WatchAnswer>& answers);
   void Watch_Ended();
+  // Export… beside the plot, shown with it.
+  void Build_Plot_Export(QSplitter* split);
+  std::string Plot_Window_Csv() const;
+  // The rate of the watch's request at `entry` at the watch's end, or now
+  // while it runs.
+  WatchRate Watch_Row_Rate(std::size_t entry) const;
+  QString Rate_Text(const WatchRate& rate) const;
   // No watch shown: at an opening, and when a test takes the result column.
   void Forget_Watch();
   QString Watch_Row_Hint(int row) const;
@@ -136,7 +153,12 @@ class RequestScreen : public Screen {
   std::unique_ptr<WatchLog> watch_log_;
   std::map<std::size_t, std::chrono::steady_clock::time_point> changed_;
   bool last_run_watched_ = false;
-  std::filesystem::path record_file_;
+  // What the watch of this opening watches, for its records and rates.
+  std::vector<RecordedRow> watched_rows_;
+  std::vector<WatchedRequest> watched_;
+  WatchOptions watch_options_;
+  // The rates of a watch that ended are those of its end.
+  std::optional<WallTime> watch_ended_at_;
   TableContext table_context_;
   bool Do_Copy = false;
 
@@ -155,6 +177,7 @@ class RequestScreen : public Screen {
   QPushButton* Btn_Redo;
   RequestTestPanel* test_panel_;
   WatchPlot* plot_;
+  WatchPlotExport* plot_export_ = nullptr;
   RequestCsvActions* csv_ = nullptr;
   RequestWarningsView* warnings_ = nullptr;
   RequestFindBar* find_bar_ = nullptr;

@@ -651,4 +651,17 @@ void WatchPlot::Mouse_Moved(QMouseEvent* event) {
   }
 }
 
+std::vector<SeriesKey> WatchPlot::Shown_Keys() const {
+  std::vector<SeriesKey> shown;
+  for (std::size_t i = 0; i < keys_.size() && i < static_cast<std::size_t>(plot_->graphCount()); ++i) {
+    if (plot_->graph(static_cast<int>(i))->visible()) shown.push_back(keys_[i]);
+  }
+  return shown;
+}
+
+std::pair<std::int64_t, std::int64_t> WatchPlot::Shown_Range_Ms() const {
+  const QCPRange range = plot_->xAxis->range();
+  return {std::llround(range.lower * 1000.0), std::llround(range.upper * 1000.0)};
+}
+
 }  // namespace sw48230

@@ -99,6 +99,11 @@ class WatchPlot final : public QWidget {
   // off.
   std::optional<std::pair<std::int64_t, std::int64_t>> Cursor_Times() const;
 
+  // What an export of the plotted window holds: the lines drawn and
+  // visible, and the time span shown, in ms since the epoch of WallTime.
+  std::vector<SeriesKey> Shown_Keys() const;
+  std::pair<std::int64_t, std::int64_t> Shown_Range_Ms() const;
+
  signals:
   // The user changed a setting that Settings() gives.
   void settings_changed();

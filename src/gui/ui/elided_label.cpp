@@ -17,9 +17,12 @@ void ElidedLabel::Set_Text(const QString& text) {
   setAccessibleDescription(text);
 }
 
-QString ElidedLabel::shown_text() const {
-  return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+void ElidedLabel::Set_Elide_Mode(Qt::TextElideMode mode) {
+  elide_ = mode;
+  update();
 }
+
+QString ElidedLabel::shown_text() const { return fontMetrics().elidedText(text(), elide_, contentsRect().width()); }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 

@@ -14,6 +14,8 @@ class ElidedLabel final : public QLabel {
   explicit ElidedLabel(QWidget* parent);
 
   void Set_Text(const QString& text);
+  // Where a long text is cut: at its end unless told otherwise.
+  void Set_Elide_Mode(Qt::TextElideMode mode);
   // What the line shows at its present width.
   QString shown_text() const;
 
@@ -22,6 +24,9 @@ class ElidedLabel final : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Qt::TextElideMode elide_ = Qt::ElideRight;
 };
 
 }  // namespace sw48230

@@ -89,5 +89,26 @@ TEST(WatchRateTest, TheRatesOfALogsRows) {
   EXPECT_EQ(Total(log).last_at_ms, 3000);
 }
 
+// A screen shows a row's rate to a tenth and a watch's total in whole
+// polls, both numbers alike, rounded rather than cut, with a point whatever
+// the program's locale.
+TEST(WatchRateTest, RateTextsTakeTheirPrecisionFromTheRateAsked) {
+  struct Case {
+    WatchRate rate;
+    const char* achieved;
+    const char* asked;
+  };
+  const Case cases[] = {
+      {{10, 9.8}, "9.8", "10.0"},          {{10, 9.96}, "10.0", "10.0"},       {{1.0 / 60, 0}, "0.0", "0.0"},
+      {{99.9, 12.34}, "12.3", "99.9"},     {{100, 99.96}, "100", "100"},       {{5120, 4980.4}, "4980", "5120"},
+      {{5120, 4980.6}, "4981", "5120"},    {{0.5, 0.45}, "0.5", "0.5"},
+  };
+  for (const Case& c : cases) {
+    const auto [achieved, asked] = Rate_Texts(c.rate);
+    EXPECT_EQ(achieved, c.achieved) << c.rate.achieved_per_s << " of " << c.rate.asked_per_s;
+    EXPECT_EQ(asked, c.asked) << c.rate.achieved_per_s << " of " << c.rate.asked_per_s;
+  }
+}
+
 }  // namespace
 }  // namespace sw48230
