@@ -4,6 +4,7 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QLabel>
@@ -225,6 +226,79 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
         QCOMPARE(field->text(), c.shown);
       }
     });
+  }
+
+  // On a laptop's 1366x768 screen, less a title bar and a taskbar, the whole
+  // screen fits with the plot shown, during a watch and after it: Stop, OK
+  // and Cancel stay inside the window. The plot can be hidden, the grid then
+  // takes its room, and the choice is kept with the project.
+  void theScreenFitsALaptopWithThePlot_data() { both_screens(); }
+
+  void theScreenFitsALaptopWithThePlot() {
+    QFETCH(QByteArray, step);
+    // 768 less a tall title bar and taskbar, with room to spare for a
+    // window frame and a theme's wider margins.
+    constexpr int Usable_Height = 640;
+    test::ModbusTestServer server({"127.0.0.1"});
+    // A desktop's font, larger than the tests' own.
+    const QFont usual = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+    QFont desktop = usual;
+    desktop.setPointSize(12);
+    QApplication::setFont(desktop);
+    Fixture f(1);
+    write_project(f, step, {{.port = server.port()}, {.port = server.port(), .quantity = 2}});
+    const auto inside = [](QDialog* dialog, QWidget* widget) {
+      const QRect place(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+      return widget->isVisible() && dialog->rect().contains(place);
+    };
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      auto* shown = find<QAbstractButton>(dialog, "Btn_Plot_Show");
+      QVERIFY(!shown->isVisible());  // no watch, no plot to hide
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 2).isEmpty());
+      QVERIFY(shown->isVisible() && shown->isChecked());
+      QVERIFY2(dialog->minimumSizeHint().height() <= Usable_Height,
+               qPrintable(QString::number(dialog->minimumSizeHint().height())));
+      QVERIFY(dialog->minimumSize().height() <= Usable_Height);
+      dialog->resize(1366, Usable_Height);
+      QTRY_COMPARE(dialog->height(), Usable_Height);
+      for (const char* name : {"Btn_Stop", "Btn_OK", "Btn_Cancel"}) {
+        QVERIFY2(inside(dialog, button(dialog, name)), name);
+      }
+      QVERIFY(find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+
+      const int grid_with_plot = view->height();
+      click(dialog, "Btn_Plot_Show");
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      QTRY_VERIFY(view->height() > grid_with_plot);
+      click(dialog, "Btn_Stop");
+      QVERIFY(shown->isVisible() && !shown->isChecked());
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      for (const char* name : {"Btn_Watch", "Btn_OK", "Btn_Cancel"}) {
+        QVERIFY2(inside(dialog, button(dialog, name)), name);
+      }
+      click(dialog, "Btn_Cancel");
+    });
+    QVERIFY2(f.read("PROJECTS/Plant1/watch-view.json").contains("\"plot_shown\""),
+             f.read("PROJECTS/Plant1/watch-view.json").constData());
+    // The next watch of the project starts with the plot hidden.
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 1).isEmpty());
+      QVERIFY(!find<QAbstractButton>(dialog, "Btn_Plot_Show")->isChecked());
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      click(dialog, "Btn_Plot_Show");
+      QVERIFY(find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      dialog->resize(1366, Usable_Height);
+      QTRY_COMPARE(dialog->height(), Usable_Height);
+      for (const char* name : {"Btn_Stop", "Btn_OK", "Btn_Cancel"}) {
+        QVERIFY2(inside(dialog, button(dialog, name)), name);
+      }
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Cancel");
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
 
   // Every way out of the screen ends the watch: no poll after it, nothing

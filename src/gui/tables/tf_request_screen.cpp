@@ -1,5 +1,7 @@
 #include "gui/tables/tf_request_screen.h"
 
+#include <qcustomplot.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -40,6 +42,7 @@
 #include "core/tables/request_checks.h"
 #include "core/tables/request_tools_messages.h"
 #include "core/tables/table_screen_messages.h"
+#include "core/tables/watch_rows_messages.h"
 #include "gui/tables/request_csv_actions.h"
 #include "gui/tables/request_find_bar.h"
 #include "gui/tables/request_table_model.h"
@@ -204,6 +207,13 @@ namespace {
 // cut short, whole in the cell's editor.
 constexpr int Widest_Column = 320;
 constexpr int Grid_Minimum_Width = 600;
+// A few rows still show above a plot on a laptop's screen; the window's
+// other lines take the rest of 768 pixels less a title bar and a taskbar.
+constexpr int Grid_Minimum_Height = 150;
+// Enough for a line's course to be read; the user gives the plot more.
+constexpr int Plot_Minimum_Height = 110;
+// What the project's view file keeps of the screen: whether the plot shows.
+constexpr const char* Plot_Shown_Key = "plot_shown";
 // The grid's width at an opening, unless the columns need more.
 constexpr int Grid_Opening_Width = 900;
 
@@ -239,6 +249,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
       Btn_PasteRow(make_named<QPushButton>(this, "Btn_PasteRow")),
       Btn_Undo(make_named<QPushButton>(this, "Btn_Undo")),
       Btn_Redo(make_named<QPushButton>(this, "Btn_Redo")),
+      Btn_Plot_Show(make_named<QPushButton>(this, "Btn_Plot_Show")),
       test_panel_(new RequestTestPanel(
           this, context_.services.prober,
           {.result =
@@ -278,7 +289,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
   // Small enough for a window on a laptop's screen at 150 %; the opening
   // width is set apart, by what the columns need.
-  ACG_Modbus->setMinimumSize(Grid_Minimum_Width, 300);
+  ACG_Modbus->setMinimumSize(Grid_Minimum_Width, Grid_Minimum_Height);
   auto* cell_delegate = new CellDelegate(this);
   can_type_delegate_ = new ComboBoxDelegate({CAN_Type_11_Bits, CAN_Type_29_Bits}, this);
   type_delegate_ = new ComboBoxDelegate(to_qstrings(kind.type_texts), this);
@@ -299,6 +310,10 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
                            .marked = [this](int row) { return Watch_Row_Marked(row); }});
   test_panel_->Show_Write_Interval(kind_.writes);
   plot_->setVisible(false);
+  plot_->plot()->setMinimumHeight(Plot_Minimum_Height);
+  Btn_Plot_Show->setCheckable(true);
+  Btn_Plot_Show->setChecked(true);
+  Btn_Plot_Show->setVisible(false);
 
   connect(Btn_OK, &QPushButton::clicked, this, &RequestScreen::Btn_OKClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -311,6 +326,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
     undo_->undo();
   });
   connect(Btn_Redo, &QPushButton::clicked, undo_, &QUndoStack::redo);
+  connect(Btn_Plot_Show, &QPushButton::clicked, this, &RequestScreen::Btn_Plot_ShowClick);
   connect(test_panel_->test_button(), &QPushButton::clicked, this, &RequestScreen::Btn_TestClick);
   connect(test_panel_->watch_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(false); });
   connect(test_panel_->record_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(true); });
@@ -331,7 +347,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   connect(redo_keys, &QAction::triggered, Btn_Redo, &QPushButton::click);
   addActions({undo_keys, redo_keys});
   for (QPushButton* button :
-       {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Undo, Btn_Redo}) {
+       {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Undo, Btn_Redo, Btn_Plot_Show}) {
     button->setAutoDefault(false);  // Enter belongs to the grid
   }
 
@@ -341,7 +357,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
     rows->addWidget(button);
   }
   rows->addStretch();
-  for (QPushButton* button : {csv_->export_button(), csv_->import_button(), warnings_->button()}) {
+  for (QPushButton* button : {Btn_Plot_Show, csv_->export_button(), csv_->import_button(), warnings_->button()}) {
     rows->addWidget(button);
   }
   body()->addLayout(rows);
@@ -367,6 +383,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
                  Btn_PasteRow,
                  Btn_Undo,
                  Btn_Redo,
+                 Btn_Plot_Show,
                  csv_->export_button(),
                  csv_->import_button(),
                  warnings_->button(),
@@ -427,6 +444,7 @@ void RequestScreen::Set_Lang() {
   }
   set_caption(Btn_Undo, text(Msg_Undo), text(Msg_Undo_Hint));
   set_caption(Btn_Redo, text(Msg_Redo), text(Msg_Redo_Hint));
+  set_caption(Btn_Plot_Show, text(Msg_Plot_Show), text(Msg_Plot_Show_Hint));
   QStringList titles;
   QStringList hints;
   for (int col = 0; col < RequestTable::ColCount; ++col) {
@@ -497,6 +515,7 @@ void RequestScreen::FormShow() {
   Update_Columns();
   const Result<RequestLoad> loaded = Load_Table(project_, kind_, table_);
   tested_.Clear();
+  view_failure_said_ = false;
   Forget_Watch();
   ACG_Modbus->setColumnHidden(RequestTableModel::Col_Result, true);
   test_panel_->Show_Summary(QString());
@@ -689,11 +708,11 @@ void RequestScreen::Btn_WatchClick(bool record) {
     if (!output) return;
     // The record's values as the project's view settings show them; the
     // separator the table's Export would offer.
-    const WatchView view = Load_Watch_View(project_.dir).view;
+    Load_View();
     std::vector<RecordedRow> rows;
     for (const std::size_t i : picked) {
       const ProbeRequest& request = plan.requests[i];
-      rows.push_back({request, plan.rows[i], view.table(*request.table).row(plan.rows[i].key)});
+      rows.push_back({request, plan.rows[i], view_.table(*request.table).row(plan.rows[i].key)});
     }
     recorder = std::make_unique<WatchRecord>(std::move(*output), std::move(rows),
                                              files_.csv_separator.value_or(editing_.language_separator));
@@ -702,6 +721,7 @@ void RequestScreen::Btn_WatchClick(bool record) {
       return;
     }
   }
+  if (!record) Load_View();
   std::vector<WatchedRequest> requests;
   std::vector<WatchPlot::Row> plotted;
   std::size_t series = 0;
@@ -715,7 +735,9 @@ void RequestScreen::Btn_WatchClick(bool record) {
   last_run_watched_ = true;
   Start_Showing_Run(plan, picked);
   plot_->Watch(watch_log_.get(), std::move(plotted));
-  plot_->setVisible(true);
+  const auto shown = view_.table(kind_).screen.find(Plot_Shown_Key);
+  Btn_Plot_Show->setChecked(shown == view_.table(kind_).screen.end() || shown->second != "false");
+  Show_Plot();
   Show_Plot_Rows();
   WatchOptions options;
   if (plan.timeout_ms > 0) options.timeout_ms = plan.timeout_ms;
@@ -741,10 +763,43 @@ void RequestScreen::Show_Watch_Answers(const std::vector<WatchAnswer>& answers) 
 
 void RequestScreen::Forget_Watch() {
   plot_->Watch(nullptr, {});
-  plot_->setVisible(false);
   watch_log_.reset();
   changed_.clear();
   last_run_watched_ = false;
+  Show_Plot();
+}
+
+// The switch shows while there is a watch to plot; the plot, while the
+// switch is on.
+void RequestScreen::Show_Plot() {
+  Btn_Plot_Show->setVisible(watch_log_ != nullptr);
+  plot_->setVisible(watch_log_ != nullptr && Btn_Plot_Show->isChecked());
+}
+
+void RequestScreen::Btn_Plot_ShowClick() {
+  Show_Plot();
+  view_.table(kind_).screen[Plot_Shown_Key] = Btn_Plot_Show->isChecked() ? "true" : "false";
+  Save_View();
+}
+
+// What the project keeps of the watch's view, read at each start of a
+// watch: a file changed beside the screen counts. A broken file is said
+// once an opening, and read as far as it goes.
+void RequestScreen::Load_View() {
+  WatchViewLoad loaded = Load_Watch_View(project_.dir);
+  view_ = std::move(loaded.view);
+  if (loaded.failure && !view_failure_said_) {
+    view_failure_said_ = true;
+    context_.services.boxes.warning(this, failure_text(context_.messages, *loaded.failure));
+  }
+}
+
+// Only a change of the user's is saved, so that a file the program could
+// not read stays as it is until then.
+void RequestScreen::Save_View() {
+  if (const auto failure = Save_Watch_View(project_.dir, view_)) {
+    context_.services.boxes.error(this, failure_text(context_.messages, *failure, Watch_View_Path(project_.dir)));
+  }
 }
 
 void RequestScreen::Watch_Ended() {

@@ -11,6 +11,7 @@
 #include "core/probe/probe_plan.h"
 #include "core/probe/tested_rows.h"
 #include "core/probe/watch_log.h"
+#include "core/probe/watch_view.h"
 #include "core/project/project.h"
 #include "core/settings/file_choices.h"
 #include "core/tables/network_warnings.h"
@@ -99,6 +100,10 @@ class RequestScreen : public Screen {
   void Watch_Ended();
   // No watch shown: at an opening, and when a test takes the result column.
   void Forget_Watch();
+  void Show_Plot();
+  void Btn_Plot_ShowClick();
+  void Load_View();
+  void Save_View();
   QString Watch_Row_Hint(int row) const;
   bool Watch_Row_Marked(int row) const;
   // The plot shows the selected rows that the watch watches, or all.
@@ -137,6 +142,9 @@ class RequestScreen : public Screen {
   std::map<std::size_t, std::chrono::steady_clock::time_point> changed_;
   bool last_run_watched_ = false;
   std::filesystem::path record_file_;
+  // How the project shows a watch's values, read at each start of a watch.
+  WatchView view_;
+  bool view_failure_said_ = false;
   TableContext table_context_;
   bool Do_Copy = false;
 
@@ -153,6 +161,7 @@ class RequestScreen : public Screen {
   QPushButton* Btn_PasteRow;
   QPushButton* Btn_Undo;
   QPushButton* Btn_Redo;
+  QPushButton* Btn_Plot_Show;
   RequestTestPanel* test_panel_;
   WatchPlot* plot_;
   RequestCsvActions* csv_ = nullptr;
