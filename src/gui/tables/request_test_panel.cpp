@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -37,6 +38,16 @@ struct RequestTestPanel::Answers {
   std::mutex mutex;
   std::vector<WatchAnswer> queued;
   std::optional<Failure> record_failure;
+};
+
+// The record and the ended requests of the watch under way, shared by its
+// thread, which writes each answer, and the window, which ends a request:
+// under one lock, so that no answer of an ended request follows the line
+// that ends it, nor reaches the window.
+struct RequestTestPanel::Watched {
+  std::mutex mutex;
+  std::unique_ptr<WatchRecord> record;
+  std::shared_ptr<WatchRetired> retired;
 };
 
 RequestTestPanel::RequestTestPanel(QWidget* parent, Prober& prober, Hooks hooks)
@@ -159,28 +170,61 @@ void RequestTestPanel::Start_Watch(std::vector<WatchedRequest> requests, WatchOp
   tick_->start();
   const unsigned number = run.number;
   ProbeStop* stop = run.stop.get();
+  auto watched = std::make_shared<Watched>();
+  watched->record = std::move(record);
+  watched->retired = std::make_shared<WatchRetired>(requests.size());
+  options.retired = watched->retired;
+  watched_ = watched;
   // The record is written on the watch's thread, so that it keeps every
   // answer however busy the window is.
   run.thread = std::thread([this, number, stop, options, answers = answers_, requests = std::move(requests),
-                            record = std::move(record)]() mutable {
+                            watched]() mutable {
     prober_.watch(requests, options, *stop, [&](const WatchAnswer& answer) {
       std::optional<Failure> failure;
-      if (record) {
-        record->write(answer);
-        failure = record->failure();
-        if (failure) {
-          record.reset();
-          stop->request();
+      {
+        const std::lock_guard held(watched->mutex);
+        if (watched->retired->retired(answer.index)) return;
+        if (watched->record) {
+          watched->record->write(answer);
+          failure = watched->record->failure();
+          if (failure) {
+            watched->record.reset();
+            stop->request();
+          }
         }
       }
       const std::lock_guard lock(answers->mutex);
       if (failure && !answers->record_failure) answers->record_failure = std::move(failure);
       answers->queued.push_back(answer);
     });
-    record.reset();  // closed before the window hears of the end
+    {
+      const std::lock_guard held(watched->mutex);
+      watched->record.reset();  // closed before the window hears of the end
+    }
     QMetaObject::invokeMethod(
         this, [this, number] { Finished(number); }, Qt::QueuedConnection);
   });
+}
+
+// The line that ends the request is written here, on the window's thread,
+// at once: a request ended may not be due again for a long while.
+void RequestTestPanel::End_Request(std::size_t index, WatchRowEnd end) {
+  if (!Watching() || !watched_) return;
+  std::optional<Failure> failure;
+  {
+    const std::lock_guard held(watched_->mutex);
+    if (watched_->retired->retired(index)) return;
+    watched_->retired->retire(index);
+    if (!watched_->record) return;
+    watched_->record->write_end(index, std::chrono::system_clock::now(), end);
+    failure = watched_->record->failure();
+    if (failure) watched_->record.reset();
+  }
+  // Said, and the watch stopped, at the next tick, as a failed answer's line.
+  if (failure && answers_) {
+    const std::lock_guard lock(answers_->mutex);
+    if (!answers_->record_failure) answers_->record_failure = std::move(failure);
+  }
 }
 
 // The thread may wait on a server for a while yet; the window must not.
@@ -189,6 +233,7 @@ void RequestTestPanel::Stop() {
   running_ = false;
   tick_->stop();
   answers_.reset();
+  watched_.reset();
   // The run may have ended already and left the list: a watch whose record
   // failed stops itself, and its end can come before the tick that tells.
   for (Run& run : runs_) {
@@ -232,6 +277,7 @@ void RequestTestPanel::Finished(unsigned number) {
   running_ = false;
   tick_->stop();
   answers_.reset();
+  watched_.reset();
   Show_Idle();
   if (hooks_.ended) hooks_.ended();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/probe/prober.h"
+#include "core/probe/watch_record.h"
 
 class QLabel;
 class QProgressBar;
@@ -19,7 +20,6 @@ namespace sw48230 {
 
 class ElidedLabel;
 class NumberField;
-class WatchRecord;
 
 // The Test, Watch and Record buttons of a request screen and what shows a
 // run under way: a progress bar (Test) and a Stop button; beside the buttons
@@ -77,10 +77,16 @@ class RequestTestPanel final : public QWidget {
   void Stop();
   bool Running() const { return running_; }
   bool Watching() const { return running_ && watching_; }
+  // Stops sending the watch's request at `index` (in the order Start_Watch
+  // took them) and drops its answers still to come; the record, if any,
+  // says why in a line of its own. Once per request; nothing when no watch
+  // runs.
+  void End_Request(std::size_t index, WatchRowEnd end);
 
  private:
   struct Run;
   struct Answers;
+  struct Watched;
 
   Run& New_Run();
   void Result_Arrived(unsigned run, const ProbeResult& result);
@@ -113,6 +119,7 @@ class RequestTestPanel final : public QWidget {
   bool watching_ = false;
   // The answers of the watch under way, taken from its thread at each tick.
   std::shared_ptr<Answers> answers_;
+  std::shared_ptr<Watched> watched_;
   // The run under way and those stopped whose threads have not ended yet.
   std::list<Run> runs_;
 };

@@ -36,6 +36,7 @@
 #include "core/i18n/message_table.h"
 #include "core/probe/probe_plan.h"
 #include "core/probe/watch_record.h"
+#include "core/probe/watch_messages.h"
 #include "core/probe/watch_series.h"
 #include "core/probe/watch_view.h"
 #include "core/tables/project_network.h"
@@ -50,6 +51,7 @@
 #include "gui/tables/request_warnings_view.h"
 #include "gui/tables/table_commands.h"
 #include "gui/tables/watch_plot.h"
+#include "gui/tables/watch_view_bar.h"
 #include "gui/ui/chosen_output.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/message_boxes.h"
@@ -267,7 +269,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
                      path_and_reason(record_file_, text(Msg_Record_Failed) + QLatin1Char('\n') +
                                                        to_qstring(Reason_Text(context_.messages, Reason_Of(failure)))));
                }})),
-      plot_(new WatchPlot(this)) {
+      plot_(new WatchPlot(this)),
+      view_bar_(new WatchViewBar(this)),
+      plot_pane_(new QWidget(this)) {
   setObjectName(QString::fromLatin1(kind.screen_name));
   setSizeGripEnabled(true);
 
@@ -307,10 +311,13 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   connect(ACG_Modbus->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
           &RequestScreen::ACG_ModbusDblClickCell);
   model_->Set_Result_Look({.hint = [this](int row) { return Watch_Row_Hint(row); },
-                           .marked = [this](int row) { return Watch_Row_Marked(row); }});
+                           .marked = [this](int row) { return Watch_Row_Marked(row); },
+                           .note = [this](int row) { return Watch_Row_Note(row); },
+                           .values = [this](int row) { return Watch_Row_Values(row); }});
   test_panel_->Show_Write_Interval(kind_.writes);
-  plot_->setVisible(false);
   plot_->plot()->setMinimumHeight(Plot_Minimum_Height);
+  plot_pane_->setVisible(false);
+  connect(view_bar_, &WatchViewBar::changed, this, &RequestScreen::View_Changed);
   Btn_Plot_Show->setCheckable(true);
   Btn_Plot_Show->setChecked(true);
   Btn_Plot_Show->setVisible(false);
@@ -332,7 +339,15 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   connect(test_panel_->record_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(true); });
   connect(ACG_Modbus->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RequestScreen::Show_Test_Scope);
   connect(ACG_Modbus->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RequestScreen::Show_Plot_Rows);
+  connect(ACG_Modbus->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RequestScreen::Show_View_Bar);
   connect(undo_, &QUndoStack::indexChanged, this, &RequestScreen::Show_Test_Scope);
+  // A row operation moves other requests under a selection that stays put;
+  // an edit may end a watched request.
+  connect(undo_, &QUndoStack::indexChanged, this, [this] {
+    End_Changed_Requests();
+    Show_Plot_Rows();
+    Show_View_Bar();
+  });
   connect(undo_, &QUndoStack::canUndoChanged, Btn_Undo, &QPushButton::setEnabled);
   connect(undo_, &QUndoStack::canRedoChanged, Btn_Redo, &QPushButton::setEnabled);
   Btn_Undo->setEnabled(false);
@@ -367,7 +382,12 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   split->setObjectName(QStringLiteral("Split_Watch"));
   split->setChildrenCollapsible(false);
   split->addWidget(ACG_Modbus);
-  split->addWidget(plot_);
+  // The bar of the rows' views over the plot, both shown with it.
+  auto* pane = new QVBoxLayout(plot_pane_);
+  pane->setContentsMargins(0, 0, 0, 0);
+  pane->addWidget(view_bar_);
+  pane->addWidget(plot_, 1);
+  split->addWidget(plot_pane_);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   body()->addWidget(split, 1);
@@ -403,7 +423,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   // The plot's controls follow the grid they stand under, before the test
   // line and OK.
   QWidget* previous = ACG_Modbus;
-  for (QWidget* control : plot_->controls()) {
+  std::vector<QWidget*> under_grid = view_bar_->controls();
+  for (QWidget* control : plot_->controls()) under_grid.push_back(control);
+  for (QWidget* control : under_grid) {
     QWidget::setTabOrder(previous, control);
     previous = control;
   }
@@ -471,15 +493,25 @@ void RequestScreen::Set_Lang() {
                           .write_interval = text(Msg_Write_Interval),
                           .write_interval_hint = text(Msg_Write_Interval_Hint)});
   QStringList formats;
-  for (int i = 0; i < Msg_Plot_Format_Count; ++i) formats.append(text(Msg_Plot_First_Format + i));
+  for (int i = 0; i < Value_Format_Count; ++i) formats.append(text(Msg_View_First_Format + i));
+  view_bar_->Set_Texts({.format = text(Msg_View_Format),
+                        .format_hint = text(Msg_View_Format_Hint),
+                        .formats = formats,
+                        .word_order = text(Msg_View_Word_Order),
+                        .word_order_hint = text(Msg_View_Word_Order_Hint),
+                        .word_orders = {text(Msg_View_High_First), text(Msg_View_Low_First)},
+                        .scale = text(Msg_View_Scale),
+                        .scale_hint = text(Msg_View_Scale_Hint),
+                        .offset = text(Msg_View_Offset),
+                        .offset_hint = text(Msg_View_Offset_Hint),
+                        .unit = text(Msg_View_Unit),
+                        .unit_hint = text(Msg_View_Unit_Hint)});
   plot_->Set_Texts({.name = text(Msg_Plot),
                     .minutes = text(Msg_Plot_Minutes),
                     .minutes_hint = text(Msg_Plot_Minutes_Hint),
                     .pause = text(Msg_Plot_Pause),
                     .resume = text(Msg_Plot_Resume),
                     .pause_hint = text(Msg_Plot_Pause_Hint),
-                    .formats = formats,
-                    .format_hint = text(Msg_Plot_Format_Hint),
                     .point = text(Msg_Plot_Point),
                     .too_many = text(Msg_Plot_Too_Many),
                     .time = text(Msg_Plot_Time),
@@ -725,10 +757,13 @@ void RequestScreen::Btn_WatchClick(bool record) {
   std::vector<WatchedRequest> requests;
   std::vector<WatchPlot::Row> plotted;
   std::size_t series = 0;
+  watched_rows_.clear();
   for (const std::size_t i : picked) {
     const ProbeRequest& request = plan.requests[i];
     requests.push_back({request, plan.rows[i].poll_ms});
-    plotted.push_back({table_.cell(request.row, Col_Mnemonic), plan.rows[i].cob_id, plan.rows[i].swap, request});
+    watched_rows_.push_back({plan.rows[i].key, request, plan.rows[i].swap});
+    plotted.push_back({table_.cell(request.row, Col_Mnemonic), plan.rows[i].cob_id, plan.rows[i].swap, request,
+                       Entry_View(watched_rows_.size() - 1)});
     series += request.quantity;
   }
   watch_log_ = std::make_unique<WatchLog>(requests, Screen_Series_Samples(series));
@@ -739,6 +774,7 @@ void RequestScreen::Btn_WatchClick(bool record) {
   Btn_Plot_Show->setChecked(shown == view_.table(kind_).screen.end() || shown->second != "false");
   Show_Plot();
   Show_Plot_Rows();
+  Show_View_Bar();
   WatchOptions options;
   if (plan.timeout_ms > 0) options.timeout_ms = plan.timeout_ms;
   options.write_interval_ms = test_panel_->Write_Interval_Ms();
@@ -773,7 +809,7 @@ void RequestScreen::Forget_Watch() {
 // switch is on.
 void RequestScreen::Show_Plot() {
   Btn_Plot_Show->setVisible(watch_log_ != nullptr);
-  plot_->setVisible(watch_log_ != nullptr && Btn_Plot_Show->isChecked());
+  plot_pane_->setVisible(watch_log_ != nullptr && Btn_Plot_Show->isChecked());
 }
 
 void RequestScreen::Btn_Plot_ShowClick() {
@@ -814,11 +850,38 @@ QString RequestScreen::Watch_Row_Hint(int row) const {
   const std::optional<std::size_t> entry = tested_.Shown_Entry(table_, row);
   if (!entry || *entry >= watch_log_->rows()) return {};
   const RowCounters& counters = watch_log_->counters(*entry);
-  return to_qstring(Fill_Placeholders(
+  QString hint = to_qstring(Fill_Placeholders(
       to_utf8(text(Msg_Watch_Counters)),
       {std::to_string(counters.answers), std::to_string(counters.timeouts), std::to_string(counters.errors),
        std::to_string(counters.exceptions), std::to_string(counters.last_ms), std::to_string(counters.min_ms),
        std::to_string(counters.max_ms)}));
+  if (*entry < watched_rows_.size()) {
+    const ProbeRequest& request = watched_rows_[*entry].request;
+    if (Lone_Last_Register(Reads_Registers(request), request.quantity, Entry_View(*entry).format)) {
+      hint += QLatin1Char('\n') + to_qstring(Fill_Placeholders(to_utf8(text(Msg_Watch_Lone_Register)),
+                                                              {std::to_string(request.quantity)}));
+    }
+  }
+  return hint;
+}
+
+QString RequestScreen::Watch_Row_Note(int row) const {
+  if (!watch_log_ || !last_run_watched_ || !tested_.Ended_At(row)) return {};
+  return text(Msg_Watch_Row_Edited);
+}
+
+// A request whose row now holds another (any cell but the Mnemonic changed)
+// or left the table is watched no more: its line ends, its row says so, and
+// a record says so too. Watching it as it now stands would mix two requests
+// in one line and one record column.
+void RequestScreen::End_Changed_Requests() {
+  if (!watch_log_ || !test_panel_->Watching()) return;
+  const std::vector<TestedRows::Ended> ended = tested_.End_Changed(table_);
+  for (const TestedRows::Ended& each : ended) {
+    test_panel_->End_Request(each.entry, each.deleted ? WatchRowEnd::Deleted : WatchRowEnd::Edited);
+    changed_.erase(each.entry);
+  }
+  if (!ended.empty()) model_->Results_Changed();
 }
 
 bool RequestScreen::Watch_Row_Marked(int row) const {
@@ -835,6 +898,76 @@ void RequestScreen::Show_Plot_Rows() {
   }
   std::sort(shown.begin(), shown.end());
   plot_->Show_Rows(std::move(shown));
+}
+
+const ValueView& RequestScreen::Entry_View(std::size_t entry) const {
+  return view_.table(kind_).row(watched_rows_.at(entry).key);
+}
+
+std::vector<std::size_t> RequestScreen::View_Entries() const {
+  std::vector<std::size_t> entries;
+  for (const int row : selected_rows()) {
+    const auto entry = tested_.Shown_Entry(table_, row);
+    if (entry && *entry < watched_rows_.size()) entries.push_back(*entry);
+  }
+  if (entries.empty()) {
+    for (std::size_t i = 0; i < watched_rows_.size(); ++i) entries.push_back(i);
+  }
+  return entries;
+}
+
+// The bar shows the view of the first row it acts on.
+void RequestScreen::Show_View_Bar() {
+  if (!watch_log_ || watched_rows_.empty()) return;
+  const std::vector<std::size_t> entries = View_Entries();
+  bool selected = false;
+  for (const int row : selected_rows()) selected = selected || tested_.Shown_Entry(table_, row).has_value();
+  view_bar_->Show_View(Entry_View(entries.front()), selected ? QString() : text(Msg_View_All_Rows));
+}
+
+// The field the user changed goes to every row the bar acts on, each
+// keeping its other fields; the project keeps it at once.
+void RequestScreen::View_Changed(WatchViewBar::Field field) {
+  if (!watch_log_ || watched_rows_.empty()) return;
+  const std::vector<std::size_t> entries = View_Entries();
+  const ValueView typed = view_bar_->Shown_View(Entry_View(entries.front()));
+  TableWatchView& table = view_.table(kind_);
+  for (const std::size_t entry : entries) {
+    ValueView view = Entry_View(entry);
+    switch (field) {
+      case WatchViewBar::Field::Format:
+        view.format = typed.format;
+        break;
+      case WatchViewBar::Field::Word_Order:
+        view.word_order = typed.word_order;
+        break;
+      case WatchViewBar::Field::Scale:
+        view.scale = typed.scale;
+        break;
+      case WatchViewBar::Field::Offset:
+        view.offset = typed.offset;
+        break;
+      case WatchViewBar::Field::Unit:
+        view.unit = typed.unit;
+        break;
+    }
+    table.rows[watched_rows_[entry].key] = std::move(view);
+  }
+  Save_View();
+  std::vector<ValueView> views;
+  for (std::size_t i = 0; i < watched_rows_.size(); ++i) views.push_back(Entry_View(i));
+  plot_->Set_Views(std::move(views));
+  model_->Results_Changed();
+  Show_View_Bar();
+}
+
+std::optional<QStringList> RequestScreen::Watch_Row_Values(int row) const {
+  if (!watch_log_ || !last_run_watched_) return std::nullopt;
+  const std::optional<std::size_t> entry = tested_.Shown_Entry(table_, row);
+  const ProbeResult* result = tested_.Shown(table_, row);
+  if (!entry || *entry >= watched_rows_.size() || result == nullptr || !result->ok()) return std::nullopt;
+  const WatchedRow& watched = watched_rows_[*entry];
+  return to_qstrings(Shown_Values(watched.request, watched.swap, Entry_View(*entry), result->values));
 }
 
 std::set<int> RequestScreen::selected_rows() const {

@@ -18,6 +18,7 @@
 #include "core/tables/request_file.h"
 #include "core/tables/request_find.h"
 #include "core/tables/row_editing.h"
+#include "gui/tables/watch_view_bar.h"
 #include "gui/ui/screen.h"
 
 class QPushButton;
@@ -106,6 +107,15 @@ class RequestScreen : public Screen {
   void Save_View();
   QString Watch_Row_Hint(int row) const;
   bool Watch_Row_Marked(int row) const;
+  QString Watch_Row_Note(int row) const;
+  std::optional<QStringList> Watch_Row_Values(int row) const;
+  // The view of the watch's request at `entry`, as the project keeps it.
+  const ValueView& Entry_View(std::size_t entry) const;
+  // The watch's requests the view bar acts on: those selected, or all.
+  std::vector<std::size_t> View_Entries() const;
+  void Show_View_Bar();
+  void View_Changed(WatchViewBar::Field field);
+  void End_Changed_Requests();
   // The plot shows the selected rows that the watch watches, or all.
   void Show_Plot_Rows();
   void Show_Test_Scope();
@@ -145,6 +155,13 @@ class RequestScreen : public Screen {
   // How the project shows a watch's values, read at each start of a watch.
   WatchView view_;
   bool view_failure_said_ = false;
+  // Each request of the watch, in its order: what its values are read from.
+  struct WatchedRow {
+    std::string key;  // in the view file
+    ProbeRequest request;
+    bool swap = false;
+  };
+  std::vector<WatchedRow> watched_rows_;
   TableContext table_context_;
   bool Do_Copy = false;
 
@@ -164,6 +181,9 @@ class RequestScreen : public Screen {
   QPushButton* Btn_Plot_Show;
   RequestTestPanel* test_panel_;
   WatchPlot* plot_;
+  WatchViewBar* view_bar_;
+  // The view bar and the plot, shown together.
+  QWidget* plot_pane_;
   RequestCsvActions* csv_ = nullptr;
   RequestWarningsView* warnings_ = nullptr;
   RequestFindBar* find_bar_ = nullptr;

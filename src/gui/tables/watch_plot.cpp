@@ -2,7 +2,6 @@
 
 #include <qcustomplot.h>
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -48,13 +47,11 @@ WatchPlot::WatchPlot(QWidget* parent)
       L_Plot_Minutes(make_named<QLabel>(this, "L_Plot_Minutes")),
       E_Plot_Minutes(new NumberField(this, 1, Most_Minutes, Default_Minutes)),
       Btn_Plot_Pause(make_named<QPushButton>(this, "Btn_Plot_Pause")),
-      CB_Plot_Format(make_named<QComboBox>(this, "CB_Plot_Format")),
       L_Plot_Note(make_named<QLabel>(this, "L_Plot_Note")) {
   setObjectName(QStringLiteral("Pane_Watch_Plot"));
   E_Plot_Minutes->setObjectName(QStringLiteral("E_Plot_Minutes"));
   L_Plot_Minutes->setBuddy(E_Plot_Minutes);
   Btn_Plot_Pause->setAutoDefault(false);  // Enter belongs to the grid
-  for (int i = 0; i < 4; ++i) CB_Plot_Format->addItem(QString());
   L_Plot_Note->setVisible(false);
 
   auto* ticker = new QCPAxisTickerDateTime;
@@ -72,7 +69,6 @@ WatchPlot::WatchPlot(QWidget* parent)
   controls->addWidget(L_Plot_Minutes);
   controls->addWidget(E_Plot_Minutes);
   controls->addWidget(Btn_Plot_Pause);
-  controls->addWidget(CB_Plot_Format);
   controls->addWidget(L_Plot_Note, 1);
   controls->addStretch();
   auto* layout = new QVBoxLayout(this);
@@ -81,15 +77,11 @@ WatchPlot::WatchPlot(QWidget* parent)
   layout->addWidget(plot_, 1);
 
   connect(E_Plot_Minutes, &QLineEdit::textChanged, this, [this] { Draw(); });
-  connect(CB_Plot_Format, &QComboBox::currentIndexChanged, this, [this] {
-    Update_Series();
-    Draw();
-  });
   connect(Btn_Plot_Pause, &QPushButton::clicked, this, &WatchPlot::Pause_Clicked);
   connect(plot_, &QCustomPlot::mouseMove, this, &WatchPlot::Mouse_Moved);
 }
 
-std::vector<QWidget*> WatchPlot::controls() const { return {E_Plot_Minutes, Btn_Plot_Pause, CB_Plot_Format}; }
+std::vector<QWidget*> WatchPlot::controls() const { return {E_Plot_Minutes, Btn_Plot_Pause}; }
 
 void WatchPlot::Set_Texts(const Texts& texts) {
   texts_ = texts;
@@ -100,10 +92,6 @@ void WatchPlot::Set_Texts(const Texts& texts) {
   set_hint(E_Plot_Minutes, texts.minutes_hint);
   E_Plot_Minutes->setAccessibleName(texts.minutes);
   set_caption(Btn_Plot_Pause, paused_ ? texts.resume : texts.pause, texts.pause_hint);
-  for (int i = 0; i < CB_Plot_Format->count() && i < texts.formats.size(); ++i) {
-    CB_Plot_Format->setItemText(i, texts.formats[i]);
-  }
-  set_hint(CB_Plot_Format, texts.format_hint);
   plot_->xAxis->setLabel(texts.time);
   plot_->yAxis->setLabel(texts.value);
   Update_Series();
@@ -133,12 +121,14 @@ void WatchPlot::Refresh(bool at_once) {
   Draw();
 }
 
-ValueFormat WatchPlot::format() const {
-  return static_cast<ValueFormat>(std::max(CB_Plot_Format->currentIndex(), 0));
+void WatchPlot::Set_Views(std::vector<ValueView> views) {
+  for (std::size_t i = 0; i < rows_.size() && i < views.size(); ++i) rows_[i].view = std::move(views[i]);
+  Update_Series();
+  Draw();
 }
 
-// The lines follow the rows shown and the format; their points come at the
-// next drawing.
+// The lines follow the rows shown and their views; their points come at
+// the next drawing.
 void WatchPlot::Update_Series() {
   keys_.clear();
   all_keys_ = 0;
@@ -149,7 +139,7 @@ void WatchPlot::Update_Series() {
     }
     for (const std::size_t index : rows) {
       if (index >= rows_.size()) continue;
-      for (const SeriesKey& key : Row_Series(index, rows_[index].request, format())) {
+      for (const SeriesKey& key : Row_Series(index, rows_[index].request, rows_[index].view.format)) {
         ++all_keys_;
         if (keys_.size() < Most_Series) keys_.push_back(key);
       }
@@ -178,12 +168,10 @@ void WatchPlot::Draw() {
           .count();
   const std::int64_t since_ms = now_ms - std::int64_t{E_Plot_Minutes->value()} * 60'000;
   bool any = false;
-  ValueView view;
-  view.format = format();
   for (std::size_t i = 0; i < keys_.size() && log_ != nullptr; ++i) {
     const Row& row = rows_[keys_[i].index];
     QVector<QCPGraphData> data;
-    for (const SeriesPoint& point : Series_Points(*log_, keys_[i], view, row.swap, since_ms)) {
+    for (const SeriesPoint& point : Series_Points(*log_, keys_[i], row.view, row.swap, since_ms)) {
       // A gap in the data is a gap in the line, not a line across it.
       data.append(
           QCPGraphData(key_of(point.at_ms), point.gap ? std::numeric_limits<double>::quiet_NaN() : point.value));

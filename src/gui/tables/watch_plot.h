@@ -8,7 +8,6 @@
 
 #include "core/probe/watch_series.h"
 
-class QComboBox;
 class QCustomPlot;
 class QLabel;
 class QMouseEvent;
@@ -27,8 +26,6 @@ class WatchPlot final : public QWidget {
  public:
   struct Texts {
     QString name, minutes, minutes_hint, pause, resume, pause_hint;
-    QStringList formats;  // the first of ValueFormat, in its order
-    QString format_hint;
     QString point;     // %1 series, %2 value, %3 time
     QString too_many;  // %1 series plotted of %2
     QString time, value;
@@ -39,6 +36,7 @@ class WatchPlot final : public QWidget {
     std::string cob_id;
     bool swap = false;
     ProbeRequest request;
+    ValueView view;  // how the row's values are drawn
   };
 
   // No more lines than a reader can tell apart.
@@ -55,6 +53,9 @@ class WatchPlot final : public QWidget {
   // Draws what the log holds now, unless paused; `at_once` also when it
   // drew a moment ago.
   void Refresh(bool at_once = false);
+  // Each watched row's view, by its place in the watch, as the user changed
+  // them during the watch.
+  void Set_Views(std::vector<ValueView> views);
 
   QCustomPlot* plot() const { return plot_; }
   // The controls over the plot, in the order the user reads them.
@@ -69,13 +70,11 @@ class WatchPlot final : public QWidget {
   void Draw();
   void Pause_Clicked();
   void Mouse_Moved(QMouseEvent* event);
-  ValueFormat format() const;
 
   QCustomPlot* plot_;
   QLabel* L_Plot_Minutes;
   NumberField* E_Plot_Minutes;
   QPushButton* Btn_Plot_Pause;
-  QComboBox* CB_Plot_Format;
   QLabel* L_Plot_Note;
   Texts texts_;
   const WatchLog* log_ = nullptr;
