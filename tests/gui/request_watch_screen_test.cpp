@@ -718,6 +718,31 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
 
+  // A result's hint that shows while the watch goes on tells the answer the
+  // cell shows, not the one it showed when the mouse came to rest.
+  void aResultsHintIsNeverOlderThanItsCell() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 1);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port()}});
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 1"), qPrintable(result(view, 1)));
+      const QPoint over = view->visualRect(at(view, 1, Col_Result)).center();
+      QTest::mouseMove(view->viewport(), over);
+      QHelpEvent rest(QEvent::ToolTip, over, view->viewport()->mapToGlobal(over));
+      QApplication::sendEvent(view->viewport(), &rest);
+      QTRY_VERIFY(QToolTip::isVisible());
+      QVERIFY2(QToolTip::text().startsWith(result(view, 1) + "\n"), qPrintable(QToolTip::text()));
+      server.set_holding_register(Watched_Register, 2);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 2"), qPrintable(result(view, 1)));
+      QTRY_VERIFY2(QToolTip::text().startsWith(result(view, 1) + "\n"), qPrintable(QToolTip::text()));
+      QVERIFY(QToolTip::isVisible());
+      click(dialog, "Btn_Stop");
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
   // Record… writes every answer to the file the user picks, line by line.
   void recordWritesEveryAnswer() {
     test::ModbusTestServer server({"127.0.0.1"});

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -514,6 +516,7 @@ void RequestScreen::Set_Lang() {
                     .pause_hint = text(Msg_Plot_Pause_Hint),
                     .point = text(Msg_Plot_Point),
                     .too_many = text(Msg_Plot_Too_Many),
+                    .reach = text(Msg_Plot_Reach),
                     .time = text(Msg_Plot_Time),
                     .value = text(Msg_Plot_Value)});
   Show_Test_Scope();
@@ -791,10 +794,24 @@ void RequestScreen::Show_Watch_Answers(const std::vector<WatchAnswer>& answers) 
   }
   std::erase_if(changed_, [&](const auto& changed) { return now - changed.second >= Changed_Mark_Time; });
   model_->Results_Changed();
+  Refresh_Result_Hint();
   if (!answers.empty()) {
     Show_Test_Summary();
     plot_->Refresh();
   }
+}
+
+// A hint shows what its cell said when the mouse came to rest over it, and
+// stays while the cell takes newer answers: it is brought up to date with
+// the cell, so that it never tells an older answer than the cell shows.
+void RequestScreen::Refresh_Result_Hint() {
+  if (!QToolTip::isVisible()) return;
+  const QPoint at = ACG_Modbus->viewport()->mapFromGlobal(QCursor::pos());
+  const QModelIndex index = ACG_Modbus->indexAt(at);
+  if (!index.isValid() || index.column() != RequestTableModel::Col_Result) return;
+  const QString hint = index.data(Qt::ToolTipRole).toString();
+  if (hint.isEmpty() || hint == QToolTip::text()) return;
+  QToolTip::showText(QCursor::pos(), hint, ACG_Modbus->viewport(), ACG_Modbus->visualRect(index));
 }
 
 void RequestScreen::Forget_Watch() {

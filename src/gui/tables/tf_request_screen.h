@@ -101,6 +101,7 @@ class RequestScreen : public Screen {
   void Watch_Ended();
   // No watch shown: at an opening, and when a test takes the result column.
   void Forget_Watch();
+  void Refresh_Result_Hint();
   void Show_Plot();
   void Btn_Plot_ShowClick();
   void Load_View();

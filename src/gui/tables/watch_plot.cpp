@@ -154,11 +154,19 @@ void WatchPlot::Update_Series() {
     // A bit is a level held until the next poll.
     if (!Reads_Registers(row.request)) graph->setLineStyle(QCPGraph::lsStepLeft);
   }
-  const bool too_many = all_keys_ > keys_.size();
-  L_Plot_Note->setVisible(too_many);
-  if (too_many) {
-    set_caption(L_Plot_Note, filled(texts_.too_many, {QString::number(keys_.size()), QString::number(all_keys_)}));
+  Show_Note(std::nullopt);
+}
+
+void WatchPlot::Show_Note(const std::optional<std::int64_t>& reach_ms) {
+  QStringList notes;
+  if (all_keys_ > keys_.size()) {
+    notes.append(filled(texts_.too_many, {QString::number(keys_.size()), QString::number(all_keys_)}));
   }
+  if (reach_ms) {
+    notes.append(filled(texts_.reach, {to_qstring(Watch_Time_Text(WallTime(std::chrono::milliseconds(*reach_ms))))}));
+  }
+  L_Plot_Note->setVisible(!notes.isEmpty());
+  set_caption(L_Plot_Note, notes.join(QLatin1Char(' ')));
 }
 
 void WatchPlot::Draw() {
@@ -191,6 +199,7 @@ void WatchPlot::Draw() {
     if (range.size() < 1) plot_->yAxis->setRange(range.lower - 1, range.upper + 1);
   }
   plot_->xAxis->setRange(key_of(since_ms), key_of(now_ms));
+  Show_Note(log_ != nullptr ? Plot_Reach(*log_, keys_, since_ms) : std::nullopt);
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ class WatchPlot final : public QWidget {
     QString name, minutes, minutes_hint, pause, resume, pause_hint;
     QString point;     // %1 series, %2 value, %3 time
     QString too_many;  // %1 series plotted of %2
+    QString reach;     // %1 the time of the oldest sample of every line drawn
     QString time, value;
   };
   // A watched request, in the order of the watch's requests.
@@ -67,6 +70,8 @@ class WatchPlot final : public QWidget {
 
  private:
   void Update_Series();
+  // What the plot leaves out: lines beyond the most, samples dropped.
+  void Show_Note(const std::optional<std::int64_t>& reach_ms);
   void Draw();
   void Pause_Clicked();
   void Mouse_Moved(QMouseEvent* event);
