@@ -59,6 +59,8 @@ WatchViewBar::WatchViewBar(QWidget* parent)
     layout->addWidget(widget);
   }
   layout->addWidget(L_View_Note, 1);
+  // The controls stay together at the left when there is no note.
+  layout->addStretch();
 
   // Only the user's choices count; the screen's own showing tells nothing.
   connect(CB_View_Format, &QComboBox::activated, this, [this] { emit changed(Field::Format); });
