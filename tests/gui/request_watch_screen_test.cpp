@@ -12,8 +12,10 @@
 #include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -41,6 +43,7 @@ struct Row {
   bool swap = false;
   QByteArray mnemonic = {};
   bool coils = false;  // else holding registers
+  int unit = 1;
 };
 
 const char* table_file(const QByteArray& step) {
@@ -64,7 +67,7 @@ QByteArray write_project(Fixture& f, const QByteArray& step, const std::vector<R
     document += "<row Enable=\"Y\" COB=\"" + QByteArray::number(256 + static_cast<int>(i)) +
                 "\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" IP_Add_B2=\"0\" IP_Add_B3=\"0\" "
                 "IP_Add_B4=\"1\" Port=\"" +
-                QByteArray::number(row.port) + "\" ID_Modbus=\"1\" Type=\"" + type + "\" Address_Word=\"" +
+                QByteArray::number(row.port) + "\" ID_Modbus=\"" + QByteArray::number(row.unit) + "\" Type=\"" + type + "\" Address_Word=\"" +
                 QByteArray::number(row.address) + "\" Quantity=\"" + QByteArray::number(row.quantity) +
                 "\" PollTime=\"100\" MaxError=\"0\" Swap=\"" + QByteArray(row.swap ? "Y" : "N") + "\" Mnemonic=\"" +
                 row.mnemonic + "\"/>";
@@ -257,6 +260,79 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     });
   }
 
+  // On a laptop's 1366x768 screen, less a title bar and a taskbar, the whole
+  // screen fits with the plot shown, during a watch and after it: Stop, OK
+  // and Cancel stay inside the window. The plot can be hidden, the grid then
+  // takes its room, and the choice is kept with the project.
+  void theScreenFitsALaptopWithThePlot_data() { both_screens(); }
+
+  void theScreenFitsALaptopWithThePlot() {
+    QFETCH(QByteArray, step);
+    // 768 less a tall title bar and taskbar, with room to spare for a
+    // window frame and a theme's wider margins.
+    constexpr int Usable_Height = 640;
+    test::ModbusTestServer server({"127.0.0.1"});
+    // A desktop's font, larger than the tests' own.
+    const QFont usual = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+    QFont desktop = usual;
+    desktop.setPointSize(12);
+    QApplication::setFont(desktop);
+    Fixture f(1);
+    write_project(f, step, {{.port = server.port()}, {.port = server.port(), .quantity = 2}});
+    const auto inside = [](QDialog* dialog, QWidget* widget) {
+      const QRect place(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+      return widget->isVisible() && dialog->rect().contains(place);
+    };
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      auto* shown = find<QAbstractButton>(dialog, "Btn_Plot_Show");
+      QVERIFY(!shown->isVisible());  // no watch, no plot to hide
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 2).isEmpty());
+      QVERIFY(shown->isVisible() && shown->isChecked());
+      QVERIFY2(dialog->minimumSizeHint().height() <= Usable_Height,
+               qPrintable(QString::number(dialog->minimumSizeHint().height())));
+      QVERIFY(dialog->minimumSize().height() <= Usable_Height);
+      dialog->resize(1366, Usable_Height);
+      QTRY_COMPARE(dialog->height(), Usable_Height);
+      for (const char* name : {"Btn_Stop", "Btn_OK", "Btn_Cancel"}) {
+        QVERIFY2(inside(dialog, button(dialog, name)), name);
+      }
+      QVERIFY(find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+
+      const int grid_with_plot = view->height();
+      click(dialog, "Btn_Plot_Show");
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      QTRY_VERIFY(view->height() > grid_with_plot);
+      click(dialog, "Btn_Stop");
+      QVERIFY(shown->isVisible() && !shown->isChecked());
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      for (const char* name : {"Btn_Watch", "Btn_OK", "Btn_Cancel"}) {
+        QVERIFY2(inside(dialog, button(dialog, name)), name);
+      }
+      click(dialog, "Btn_Cancel");
+    });
+    QVERIFY2(f.read("PROJECTS/Plant1/watch-view.json").contains("\"plot_shown\""),
+             f.read("PROJECTS/Plant1/watch-view.json").constData());
+    // The next watch of the project starts with the plot hidden.
+    f.open(step.constData(), [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 1).isEmpty());
+      QVERIFY(!find<QAbstractButton>(dialog, "Btn_Plot_Show")->isChecked());
+      QVERIFY(!find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      click(dialog, "Btn_Plot_Show");
+      QVERIFY(find<QWidget>(dialog, "Pane_Watch_Plot")->isVisible());
+      dialog->resize(1366, Usable_Height);
+      QTRY_COMPARE(dialog->height(), Usable_Height);
+      for (const char* name : {"Btn_Stop", "Btn_OK", "Btn_Cancel"}) {
+        QVERIFY2(inside(dialog, button(dialog, name)), name);
+      }
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Cancel");
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
   // Every way out of the screen ends the watch: no poll after it, nothing
   // written to the project by the watch.
   void everyWayOutEndsTheWatch_data() {
@@ -354,9 +430,9 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
   }
 
   // The table stays usable during a watch: each row's values, hint and mark
-  // follow its request through row operations and undo, an edited row shows
-  // none, and the watch goes on polling what it started with. The next
-  // opening starts without the watch.
+  // follow its request through row operations and undo; a row renamed holds
+  // the same request and goes on. The next opening starts without the
+  // watch.
   void theValuesFollowTheirRowsThroughEdits() {
     test::ModbusTestServer server({"127.0.0.1"});
     server.set_holding_register(10, 1);
@@ -379,9 +455,8 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       click(dialog, "Btn_InsRow");
       QCOMPARE(result(view, 1), QString());
       QVERIFY2(result(view, 2).endsWith(" ms: 3"), qPrintable(result(view, 2)));
-      test::set_cell(view, 2, 13, "edited");
-      QCOMPARE(result(view, 2), QString());
-      QCOMPARE(hint(view, 2), QString());
+      test::set_cell(view, 2, Col_Mnemonic, "renamed");
+      QVERIFY2(result(view, 2).endsWith(" ms: 3"), qPrintable(result(view, 2)));
       click(dialog, "Btn_Undo");
       QVERIFY2(result(view, 2).endsWith(" ms: 3"), qPrintable(result(view, 2)));
       server.set_holding_register(11, 4);
@@ -396,6 +471,307 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QCOMPARE(summary(dialog), QString());
       QVERIFY(button(dialog, "Btn_Watch")->isEnabled());
     });
+  }
+
+  // The plot shows the rows selected now, whatever row operations moved
+  // them: after Delete Row, Insert Row, a paste and their undo and redo, the
+  // lines are those of the selected rows' requests, and each row's result
+  // stays with its request.
+  void thePlotFollowsTheSelectionThroughRowOperations() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    for (int address = 10; address <= 12; ++address) server.set_holding_register(address, address);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request",
+                  {{.port = server.port(), .address = 10, .mnemonic = "A"},
+                   {.port = server.port(), .address = 11, .mnemonic = "B"},
+                   {.port = server.port(), .address = 12, .mnemonic = "C"}});
+    f.fakes.boxes.answers = {true, true, true};  // the deletion, the paste over a row, dropping the edits
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      const auto pick = [&](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, row, 2)).center());
+      };
+      const auto key = [&](QKeySequence::StandardKey which) {
+        const QKeySequence keys(which);
+        QTest::keyClick(view, keys[0].key(), keys[0].keyboardModifiers());
+      };
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(result(view, 1).endsWith(" ms: 10") && result(view, 3).endsWith(" ms: 12"));
+      pick(1);
+      QCOMPARE(names(dialog), QStringList{"A 0"});
+
+      click(dialog, "Btn_DelRow");  // row 1 goes, B comes up under the selection
+      QCOMPARE(names(dialog), QStringList{"B 0"});
+      QVERIFY2(result(view, 1).endsWith(" ms: 11"), qPrintable(result(view, 1)));
+      QTRY_VERIFY(!line(dialog, 0).isEmpty());
+      QCOMPARE(line(dialog, 0).last(), 11.0);
+
+      // An empty row under the selection: no watched row picked, all shown,
+      // the deleted row's line too, which ended at the deletion.
+      click(dialog, "Btn_InsRow");
+      QCOMPARE(names(dialog), (QStringList{"A 0", "B 0", "C 0"}));
+      pick(3);
+      QCOMPARE(names(dialog), QStringList{"C 0"});
+      // Undo and redo put the cursor on the row they changed, row 1.
+      key(QKeySequence::Undo);  // the insertion undone: B is row 1 again
+      QCOMPARE(names(dialog), QStringList{"B 0"});
+      pick(2);
+      QCOMPARE(names(dialog), QStringList{"C 0"});
+      // The deletion undone: A's row is back, watched no more, under the
+      // cursor; row 2, picked before, stays selected and now holds B.
+      key(QKeySequence::Undo);
+      QVERIFY2(result(view, 3).endsWith(" ms: 12"), qPrintable(result(view, 3)));
+      QCOMPARE(names(dialog), QStringList{"B 0"});
+      key(QKeySequence::Redo);  // deleted again: the lines are those of the selected rows that show values
+      QStringList selected;
+      for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
+        const int row = index.row() + 1;
+        const QString name = test::cell(view, row, Col_Mnemonic) + " 0";
+        if (!result(view, row).isEmpty() && !selected.contains(name)) selected.append(name);
+      }
+      selected.sort();
+      QVERIFY(!selected.isEmpty());
+      QCOMPARE(names(dialog), selected);
+
+      pick(2);
+      click(dialog, "Btn_CopyRow");  // C, then pasted over B in row 1
+      pick(1);
+      QCOMPARE(names(dialog), QStringList{"B 0"});
+      click(dialog, "Btn_PasteRow");
+      // Row 1 holds no watched request now: every line shown.
+      QCOMPARE(names(dialog), (QStringList{"A 0", "B 0", "C 0"}));
+      server.set_holding_register(12, 42);
+      QTRY_VERIFY2(result(view, 2).endsWith(" ms: 42"), qPrintable(result(view, 2)));
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Cancel");
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // A row edited during a watch into another request, or deleted, is
+  // watched no more: nothing more is sent for it, its result cell says why
+  // (even when edited back), and the record ends it with a line of its own.
+  // The other rows go on; a row only renamed is the same request and goes on
+  // too.
+  void anEditedRowIsWatchedNoMore_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("status");  // of the record's last line of the row; empty: still watched
+    QTest::newRow("Cob-ID") << "cell" << int(Col_COB) << "300" << "edited";
+    QTest::newRow("Port") << "cell" << int(Col_Port) << "1" << "edited";
+    QTest::newRow("unit") << "cell" << int(Col_ID_Modbus) << "3" << "edited";
+    QTest::newRow("Address, typed") << "typed" << int(Col_Address) << "500" << "edited";
+    QTest::newRow("Quantity") << "cell" << int(Col_NPoint) << "2" << "edited";
+    QTest::newRow("Enable") << "tick" << int(Col_Enable) << "" << "edited";
+    QTest::newRow("edited back") << "back" << int(Col_Address) << "500" << "edited";
+    QTest::newRow("pasted over") << "paste" << 0 << "" << "edited";
+    QTest::newRow("deleted") << "delete" << 0 << "" << "deleted";
+    QTest::newRow("Mnemonic") << "cell" << int(Col_Mnemonic) << "renamed" << "";
+  }
+
+  void anEditedRowIsWatchedNoMore() {
+    QFETCH(QString, change);
+    QFETCH(int, col);
+    QFETCH(QString, value);
+    QFETCH(QString, status);
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(10, 1);
+    server.set_holding_register(11, 2);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.csv");
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request",
+                  {{.port = server.port(), .address = 10}, {.port = server.port(), .address = 11, .unit = 2}});
+    f.fakes.files.paths = {file};
+    f.fakes.boxes.answers = {true, true};  // the deletion, then dropping the edits at Cancel
+    const auto polls_of = [&](std::uint8_t unit) {
+      const std::vector<std::uint8_t> units = server.units_received();
+      return std::count(units.begin(), units.end(), unit);
+    };
+    const QString edited = QStringLiteral("Edited during the watch: not watched until Watch is started again");
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Record");
+      QTRY_VERIFY(result(view, 1).endsWith(" ms: 1") && result(view, 2).endsWith(" ms: 2"));
+      const auto pick = [&](int row, int column) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, row, column)).center());
+      };
+      if (change == "cell" || change == "back") test::set_cell(view, 2, col, value);
+      if (change == "back") test::set_cell(view, 2, col, "11");
+      if (change == "tick") QVERIFY(view->model()->setData(at(view, 2, col), Qt::Unchecked, Qt::CheckStateRole));
+      if (change == "typed") {
+        pick(2, col);
+        QTest::keyClicks(view, value.left(1));  // opens the cell's editor
+        QTest::keyClicks(QApplication::focusWidget(), value.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(test::cell(view, 2, col), value);
+      }
+      if (change == "paste") {
+        pick(1, Col_COB);
+        click(dialog, "Btn_CopyRow");
+        pick(2, Col_COB);
+        click(dialog, "Btn_PasteRow");
+      }
+      if (change == "delete") {
+        pick(2, Col_COB);
+        click(dialog, "Btn_DelRow");
+      }
+      server.set_holding_register(10, 5);
+      server.set_holding_register(11, 6);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 5"), qPrintable(result(view, 1)));
+      if (status.isEmpty()) {
+        QTRY_VERIFY2(result(view, 2).endsWith(" ms: 6"), qPrintable(result(view, 2)));
+      } else {
+        QCOMPARE(result(view, 2), change == "delete" ? QString() : edited);
+        const auto polled = polls_of(2);
+        const auto others = polls_of(1);
+        QTest::qWait(500);
+        QCOMPARE(polls_of(2), polled);
+        QVERIFY(polls_of(1) > others);
+      }
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Cancel");
+    });
+    QFile record(file);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QStringList lines_of_row;  // the second row's: Cob-ID 257
+    for (const QByteArray& line : record.readAll().split('\n')) {
+      if (line.contains(",257,0x101,")) lines_of_row.append(QString::fromUtf8(line).trimmed());
+    }
+    QVERIFY(lines_of_row.size() >= 2);
+    if (status.isEmpty()) {
+      QVERIFY2(lines_of_row.last().contains(",ok,") && lines_of_row.last().endsWith(",6"),
+               qPrintable(lines_of_row.last()));
+    } else {
+      const QString detail = status == "edited" ? edited : QStringLiteral("Deleted") + edited.mid(6);
+      QVERIFY2(lines_of_row.last().endsWith("," + status + ",," + detail), qPrintable(lines_of_row.last()));
+      QCOMPARE(lines_of_row.filter("," + status + ",").size(), 1);
+    }
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // The view bar sets how the selected rows show their values: the grid,
+  // the plot and the next watch alike, kept in the project's watch-view.json
+  // at each change. A row of an odd number of registers in a 32-bit format
+  // says so in its hint.
+  void eachRowShowsItsValuesInItsOwnView() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(20, 0x4120);  // 10.0 as a float, high word first
+    server.set_holding_register(21, 0x0000);
+    for (int address = 30; address <= 32; ++address) server.set_holding_register(address, address - 23);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request",
+                  {{.port = server.port(), .address = 20, .quantity = 2, .mnemonic = "Pressure"},
+                   {.port = server.port(), .address = 30, .quantity = 3}});
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 16672 0"), qPrintable(result(view, 1)));
+      QVERIFY(find<QWidget>(dialog, "Pane_Watch_View")->isVisible());
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 1, 2)).center());
+      auto* format = find<QComboBox>(dialog, "CB_View_Format");
+      format->setFocus(Qt::TabFocusReason);
+      for (int i = 0; i < 4; ++i) QTest::keyClick(format, Qt::Key_Down);
+      QCOMPARE(format->currentText(), QStringLiteral("Float 32"));
+      for (const auto& [name, typed] : {std::pair{"E_View_Scale", "0,5"}, std::pair{"E_View_Unit", "bar"}}) {
+        auto* field = find<QLineEdit>(dialog, name);
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+      }
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 5 bar"), qPrintable(result(view, 1)));
+      QVERIFY2(result(view, 2).endsWith(" ms: 7 8 9"), qPrintable(result(view, 2)));  // not selected: as it was
+      QCOMPARE(names(dialog), QStringList{"Pressure 0-1"});
+      QTRY_VERIFY(!line(dialog, 0).isEmpty() && line(dialog, 0).last() == 5.0);
+
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 2, 2)).center());
+      QCOMPARE(format->currentText(), QStringLiteral("Unsigned 16"));  // the bar shows the row's own view
+      QVERIFY(!hint(view, 2).contains("32-bit"));
+      format->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(format, Qt::Key_Down);
+      QTest::keyClick(format, Qt::Key_Down);
+      QVERIFY2(result(view, 2).endsWith(" ms: 458760 9"), qPrintable(result(view, 2)));  // 0x0007'0008, then 9 alone
+      QVERIFY2(hint(view, 2).endsWith("\n3 registers in a 32-bit format: the last one has no partner and is shown "
+                                      "alone as a 16-bit value"),
+               qPrintable(hint(view, 2)));
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Cancel");
+    });
+    const QByteArray kept = f.read("PROJECTS/Plant1/watch-view.json");
+    QVERIFY2(kept.contains("\"256\"") && kept.contains("\"f32\"") && kept.contains("\"bar\"") &&
+                 kept.contains("\"257\"") && kept.contains("\"u32\""),
+             kept.constData());
+    // The next watch starts in the views kept.
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 5 bar"), qPrintable(result(view, 1)));
+      QTRY_VERIFY2(result(view, 2).endsWith(" ms: 458760 9"), qPrintable(result(view, 2)));
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Cancel");
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+    QVERIFY(f.fakes.boxes.warnings.isEmpty());
+  }
+
+  // A watch-view.json that cannot be read is said once an opening, read as
+  // far as it goes, and left as it is until the user changes a view.
+  void aBrokenViewFileIsSaidOnceAndKept() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 3);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port()}});
+    const QByteArray broken = "{\"version\": 1, \"read\": {\"rows\": {\"256\": {\"format\": \"s16\", \"unit\": \"V\"}}}, ";
+    f.write("PROJECTS/Plant1/watch-view.json", broken);
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      for (int round = 0; round < 2; ++round) {
+        click(dialog, "Btn_Watch");
+        QTRY_VERIFY(!result(view, 1).isEmpty());
+        click(dialog, "Btn_Stop");
+      }
+      QCOMPARE(f.fakes.boxes.warnings.size(), 1);
+      QVERIFY2(f.fakes.boxes.warnings.first().contains("watch-view.json") &&
+                   f.fakes.boxes.warnings.first().contains("cannot be read as the watch's view settings"),
+               qPrintable(f.fakes.boxes.warnings.first()));
+      QCOMPARE(f.read("PROJECTS/Plant1/watch-view.json"), broken);
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 1).isEmpty());
+      auto* unit = find<QLineEdit>(dialog, "E_View_Unit");
+      unit->setFocus(Qt::TabFocusReason);
+      unit->selectAll();
+      QTest::keyClicks(unit, "mV");
+      QTest::keyClick(unit, Qt::Key_Return);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 3 mV"), qPrintable(result(view, 1)));
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Cancel");
+    });
+    QCOMPARE(f.fakes.boxes.warnings.size(), 1);
+    const QByteArray saved = f.read("PROJECTS/Plant1/watch-view.json");
+    QVERIFY2(saved != broken && saved.contains("\"mV\""), saved.constData());
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // A result's hint that shows while the watch goes on tells the answer the
+  // cell shows, not the one it showed when the mouse came to rest.
+  void aResultsHintIsNeverOlderThanItsCell() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 1);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port()}});
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 1"), qPrintable(result(view, 1)));
+      const QPoint over = view->visualRect(at(view, 1, Col_Result)).center();
+      QTest::mouseMove(view->viewport(), over);
+      QHelpEvent rest(QEvent::ToolTip, over, view->viewport()->mapToGlobal(over));
+      QApplication::sendEvent(view->viewport(), &rest);
+      QTRY_VERIFY(QToolTip::isVisible());
+      QVERIFY2(QToolTip::text().startsWith(result(view, 1) + "\n"), qPrintable(QToolTip::text()));
+      server.set_holding_register(Watched_Register, 2);
+      QTRY_VERIFY2(result(view, 1).endsWith(" ms: 2"), qPrintable(result(view, 1)));
+      QTRY_VERIFY2(QToolTip::text().startsWith(result(view, 1) + "\n"), qPrintable(QToolTip::text()));
+      QVERIFY(QToolTip::isVisible());
+      click(dialog, "Btn_Stop");
+    });
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
 
   // Record… writes every answer to the file the user picks, line by line.
@@ -482,6 +858,16 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QTRY_VERIFY(!result(view, 2).isEmpty());
       QCOMPARE(names(dialog), (QStringList{"0x100 0", "0x100 1", "Speed 0", "Speed 1"}));
       QTRY_VERIFY(line(dialog, 3).contains(512));  // 0x0002 with its bytes swapped
+
+      auto* format = find<QComboBox>(dialog, "CB_View_Format");
+      format->setFocus();
+      QTest::keyClick(format, Qt::Key_Down);
+      QTest::keyClick(format, Qt::Key_Down);
+      QCOMPARE(format->currentText(), QStringLiteral("Unsigned 32"));
+      QCOMPARE(names(dialog), (QStringList{"0x100 0-1", "Speed 0-1"}));
+      QTRY_VERIFY(!line(dialog, 1).isEmpty());
+      QCOMPARE(line(dialog, 0).last(), 65538.0);   // 0x0001'0002
+      QCOMPARE(line(dialog, 1).last(), 16777728.0);  // each register's bytes swapped: 0x0100'0200
 
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 2, 2)).center());
       QCOMPARE(names(dialog), (QStringList{"Speed 0", "Speed 1"}));
@@ -606,14 +992,16 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QVERIFY(button(dialog, "Btn_Stop")->isVisible());
       view->setFocus(Qt::TabFocusReason);
       QStringList chain;
-      for (int i = 0; i < 12; ++i) {
+      for (int i = 0; i < 16; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         chain.append(focused());
       }
+      // The word order counts only for joined registers: it is passed over.
       // Record stays open to the keyboard during a watch, which it can record.
-      QCOMPARE(chain, (QStringList{"E_Plot_Minutes", "Btn_Plot_Pause", "CB_Plot_Follow", "CB_Plot_Axes",
-                                   "Btn_Plot_Cursors", "List_Plot_Legend", "Btn_Plot_Export", "Btn_Record",
-                                   "Btn_Stop", "Btn_OK", "Btn_Cancel", "Btn_DelRow"}));
+      QCOMPARE(chain, (QStringList{"CB_View_Format", "E_View_Scale", "E_View_Offset", "E_View_Unit", "E_Plot_Minutes",
+                                   "Btn_Plot_Pause", "CB_Plot_Follow", "CB_Plot_Axes", "Btn_Plot_Cursors",
+                                   "List_Plot_Legend", "Btn_Plot_Export", "Btn_Record", "Btn_Stop", "Btn_OK",
+                                   "Btn_Cancel", "Btn_DelRow"}));
 
       button(dialog, "Btn_Plot_Pause")->setFocus(Qt::TabFocusReason);
       press();

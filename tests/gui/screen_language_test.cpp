@@ -2,6 +2,7 @@
 // cut off.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 #include <cmath>
@@ -224,6 +226,52 @@ class ScreenLanguageTest : public test::ScreenTest {
       shown = view->model()->index(0, RequestTableModel::Col_Result).data().toString();
     });
     QCOMPARE(shown, QStringLiteral("abgewiesen: Verbindung abgewiesen"));
+  }
+
+  // The lists of the watch's view bar show each choice whole, in every
+  // language: the list is as wide as its longest choice.
+  void theViewBarsChoicesShowWhole_data() {
+    QTest::addColumn<QString>("language");
+    for (const char* language : {"English", "Italiano", "Deutsch"}) QTest::newRow(language) << QString(language);
+  }
+
+  void theViewBarsChoicesShowWhole() {
+    QFETCH(QString, language);
+    LanguageFixture f(language, 1);
+    const test::ClosedPort closed;
+    f.program.write("PROJECTS/Plant1/var.xml",
+                    "<R><row Enable=\"Y\" COB=\"256\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" "
+                    "IP_Add_B2=\"0\" IP_Add_B3=\"0\" IP_Add_B4=\"1\" Port=\"" +
+                        QByteArray::number(closed.port()) +
+                        "\" ID_Modbus=\"1\" Type=\"2\" Address_Word=\"2\" Quantity=\"2\" PollTime=\"100\" "
+                        "MaxError=\"0\" Swap=\"N\"/></R>");
+    f.start();
+    f.open("Btn_COB_Request", nullptr, [&](QDialog* screen) {
+      screen->resize(1366, 700);
+      click(screen, "Btn_Watch");
+      QTRY_VERIFY(!screen->findChild<QTableView*>("ACG_Modbus")->model()->index(0, RequestTableModel::Col_Result)
+                       .data()
+                       .toString()
+                       .isEmpty());
+      QVERIFY(find<QWidget>(screen, "Pane_Watch_View")->isVisible());
+      for (const char* name : {"CB_View_Format", "CB_View_Word_Order"}) {
+        auto* list = find<QComboBox>(screen, name);
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = false;
+        const int room =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width();
+        for (int i = 0; i < list->count(); ++i) {
+          const int needed = list->fontMetrics().horizontalAdvance(list->itemText(i));
+          QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1: \"%2\" needs %3, has %4")
+                                                  .arg(name, list->itemText(i))
+                                                  .arg(needed)
+                                                  .arg(room)));
+        }
+      }
+      click(screen, "Btn_Stop");
+      click(screen, "Btn_Cancel");
+    });
   }
 
   // Every column title, every choice of a drop-down list and the longest

@@ -18,8 +18,9 @@ std::vector<int> Rows_To_Test(const RequestTable& table, const TableContext& con
 
 TestedRows::Cells TestedRows::cells_of(const RequestTable& table, int row) {
   Cells cells;
+  std::size_t at = 0;
   for (int col = Col_Enable; col < RequestTable::ColCount; ++col) {
-    cells[static_cast<std::size_t>(col - Col_Enable)] = table.cell(row, col);
+    if (col != Col_Mnemonic) cells[at++] = table.cell(row, col);
   }
   return cells;
 }
@@ -27,7 +28,7 @@ TestedRows::Cells TestedRows::cells_of(const RequestTable& table, int row) {
 void TestedRows::Start(const RequestTable& table, const std::vector<int>& rows) {
   entries_.clear();
   entries_.reserve(rows.size());
-  for (const int row : rows) entries_.push_back(Entry{row, row, cells_of(table, row), false, {}});
+  for (const int row : rows) entries_.push_back(Entry{row, row, cells_of(table, row), false, false, {}});
 }
 
 void TestedRows::Clear() { entries_.clear(); }
@@ -65,7 +66,26 @@ void TestedRows::Row_Inserted(int row) {
 
 const ProbeResult* TestedRows::Shown(const RequestTable& table, int row) const {
   const std::optional<std::size_t> entry = Shown_Entry(table, row);
-  return entry ? &entries_[*entry].result : nullptr;
+  return entry && !entries_[*entry].ended ? &entries_[*entry].result : nullptr;
+}
+
+std::vector<TestedRows::Ended> TestedRows::End_Changed(const RequestTable& table) {
+  std::vector<Ended> ended;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (entry.ended) continue;
+    if (entry.row != 0 && entry.tested == cells_of(table, entry.row)) continue;
+    entry.ended = true;
+    ended.push_back({i, entry.row == 0});
+  }
+  return ended;
+}
+
+std::optional<std::size_t> TestedRows::Ended_At(int row) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].ended && entries_[i].row == row && row != 0) return i;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::size_t> TestedRows::Shown_Entry(const RequestTable& table, int row) const {

@@ -4,7 +4,8 @@
 // the request it tested: it follows its row when rows are deleted or
 // inserted above it, and it shows only while the row still holds that
 // request, so an edited, pasted or imported row never shows an answer that
-// another request got.
+// another request got. A row's Mnemonic is only its name: a row renamed
+// holds the same request.
 
 #include <array>
 #include <cstddef>
@@ -62,10 +63,25 @@ class TestedRows {
   // The entry, in the order of Start's rows, whose result `row` shows.
   std::optional<std::size_t> Shown_Entry(const RequestTable& table, int row) const;
 
+  // Ends, for a watch, the requests whose rows were edited into another
+  // request or left the table since the last call: each is told once, and
+  // shows no result from then on, even when its row holds it again.
+  struct Ended {
+    std::size_t entry = 0;
+    bool deleted = false;  // else edited
+
+    bool operator==(const Ended&) const = default;
+  };
+  std::vector<Ended> End_Changed(const RequestTable& table);
+  // The ended entry whose row is `row`, so that the row can say why it
+  // shows nothing.
+  std::optional<std::size_t> Ended_At(int row) const;
+
   TestSummary Summary() const;
 
  private:
-  using Cells = std::array<std::string, RequestTable::ColCount - 1>;
+  // The cells that make the request: all but the row number and Mnemonic.
+  using Cells = std::array<std::string, RequestTable::ColCount - 2>;
   static Cells cells_of(const RequestTable& table, int row);
 
   struct Entry {
@@ -73,6 +89,7 @@ class TestedRows {
     int row = 0;  // where the request is now; 0 once its row is gone
     Cells tested;
     bool arrived = false;
+    bool ended = false;
     ProbeResult result;
   };
   std::vector<Entry> entries_;

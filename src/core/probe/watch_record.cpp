@@ -9,6 +9,7 @@
 #include "core/i18n/message_table.h"
 #include "core/probe/watch_series.h"
 #include "core/tables/csv_writing.h"
+#include "core/tables/watch_rows_messages.h"
 
 namespace sw48230 {
 namespace {
@@ -113,18 +114,18 @@ WatchRecord::WatchRecord(OutputFile file, std::vector<RecordedRow> rows, CsvSepa
   file_.publish();
 }
 
-void WatchRecord::write(const WatchAnswer& answer) {
-  if (answer.index >= rows_.size()) return;
-  const RecordedRow& row = rows_[answer.index];
-  const ProbeResult& result = answer.result;
+const char* Watch_Row_End_Name(WatchRowEnd end) { return end == WatchRowEnd::Edited ? "edited" : "deleted"; }
+
+std::string WatchRecord::line_start(std::size_t index, WallTime at) const {
+  const RecordedRow& row = rows_[index];
   const ProbeRequest& request = row.request;
-  std::string line = Local_Time_Iso(answer.at);
+  std::string line = Local_Time_Iso(at);
   const auto field = [&](std::string_view text) {
     line += separator_;
     Append_Csv_Field(line, text);
   };
-  field(result.table->command_name);
-  field(std::to_string(result.row));
+  field(request.table->command_name);
+  field(std::to_string(request.row));
   field(std::to_string(row.facts.cob));
   field(row.facts.cob_id);
   field(row.facts.mnemonic);
@@ -132,6 +133,33 @@ void WatchRecord::write(const WatchAnswer& answer) {
   field(std::to_string(request.unit_id));
   field(std::to_string(request.function));
   field(std::to_string(request.start));
+  return line;
+}
+
+void WatchRecord::write_end(std::size_t index, WallTime at, WatchRowEnd end) {
+  if (index >= rows_.size()) return;
+  std::string line = line_start(index, at);
+  for (const std::string_view text :
+       {std::string_view(Watch_Row_End_Name(end)), std::string_view(),
+        std::string_view(English_Messages().text(end == WatchRowEnd::Edited ? Msg_Watch_Row_Edited
+                                                                            : Msg_Watch_Row_Deleted))}) {
+    line += separator_;
+    Append_Csv_Field(line, text);
+  }
+  line += Csv_Line_End;
+  file_.write(line);
+}
+
+void WatchRecord::write(const WatchAnswer& answer) {
+  if (answer.index >= rows_.size()) return;
+  const RecordedRow& row = rows_[answer.index];
+  const ProbeResult& result = answer.result;
+  const ProbeRequest& request = row.request;
+  std::string line = line_start(answer.index, answer.at);
+  const auto field = [&](std::string_view text) {
+    line += separator_;
+    Append_Csv_Field(line, text);
+  };
   field(Probe_Status_Name(result.status));
   field(result.ok() ? std::to_string(result.round_trip_ms) : std::string());
   if (result.status == ProbeStatus::Exception) {

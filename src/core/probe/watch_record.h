@@ -47,6 +47,12 @@ std::filesystem::path Propose_Record_File(const std::filesystem::path& project_d
 std::filesystem::path Propose_Record_File_In(const std::filesystem::path& folder,
                                              const std::filesystem::path& table_file, WallTime now);
 
+// Why a watch stopped sending a row's request before the run ended: the
+// row was edited (another request now) or deleted.
+enum class WatchRowEnd { Edited, Deleted };
+// "edited" or "deleted", a record's status of the line that says so.
+const char* Watch_Row_End_Name(WatchRowEnd end);
+
 // What a record says of a watched row beside its answer.
 struct RecordedRow {
   ProbeRequest request;
@@ -88,8 +94,14 @@ class WatchRecord {
   // leaves its value columns empty. Handed to the system at once, so that a
   // run killed mid-way leaves every line.
   void write(const WatchAnswer& answer);
+  // The line that ends the request at `index`: status Watch_Row_End_Name,
+  // the reason in the detail, no values.
+  void write_end(std::size_t index, WallTime at, WatchRowEnd end);
 
  private:
+  // A line up to its status, ms and detail.
+  std::string line_start(std::size_t index, WallTime at) const;
+
   OutputFile file_;
   std::vector<RecordedRow> rows_;
   std::vector<ValueView> values_;           // each row's view without its unit

@@ -116,16 +116,18 @@ class Worker {
     }
   }
 
-  // The row due first, or nothing when every row has had its rounds. Among
-  // the rows due, those of the open connection go first, so that a worker
-  // of several servers does not connect anew for each row; but not once
-  // another server's row has waited a whole shortest interval, so that a
-  // server that keeps the worker busy cannot starve the others.
+  // The row due first, or nothing when every row has had its rounds or was
+  // retired. Among the rows due, those of the open connection go first, so
+  // that a worker of several servers does not connect anew for each row;
+  // but not once another server's row has waited a whole shortest
+  // interval, so that a server that keeps the worker busy cannot starve the
+  // others.
   Row* next_row(ProbeClock::time_point now) {
     Row* first = nullptr;
     Row* first_connected = nullptr;
     for (Row& row : rows_) {
       if (options_.rounds != 0 && row.done >= options_.rounds) continue;
+      if (options_.retired && options_.retired->retired(row.index)) continue;
       if (first == nullptr || row.due < first->due) first = &row;
       if (row.server == connected_ && row.due <= now &&
           (first_connected == nullptr || row.due < first_connected->due)) {

@@ -4,9 +4,12 @@
 // that a value changed on the machine can be seen arriving. Nothing is ever
 // written to a server, exactly as with the one-shot probe.
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/common/wall_time.h"
@@ -28,12 +31,33 @@ struct WatchedRequest {
   std::uint32_t poll_ms = 0;
 };
 
+// The requests of a running watch that are no longer to be sent, as a row
+// edited during the watch: told from any thread, heeded by the watch before
+// each request it sends.
+class WatchRetired {
+ public:
+  explicit WatchRetired(std::size_t requests) : flags_(requests) {}
+
+  // Nothing for an index outside the run.
+  void retire(std::size_t index) {
+    if (index < flags_.size()) flags_[index].store(true, std::memory_order_relaxed);
+  }
+  bool retired(std::size_t index) const {
+    return index < flags_.size() && flags_[index].load(std::memory_order_relaxed);
+  }
+
+ private:
+  std::vector<std::atomic<bool>> flags_;
+};
+
 struct WatchOptions {
   std::uint32_t timeout_ms = 1000;
   int parallel = Default_Probe_Parallel;  // connections open at once, at most
   std::uint32_t write_interval_ms = Default_Write_Watch_Interval_Ms;
   // Each request is sent this many times, then the run ends; 0: until stopped.
   std::uint64_t rounds = 0;
+  // Requests the run stops sending while it goes on; none when empty.
+  std::shared_ptr<const WatchRetired> retired = nullptr;
 };
 
 // How often the watch sends `watched`: its own poll time or, for a write row,
@@ -52,7 +76,7 @@ struct WatchAnswer {
 using WatchReport = std::function<void(const WatchAnswer&)>;
 
 // Sends each request at its interval until `stop` is requested or every
-// request has had `rounds` results, then returns; after a stop it returns
+// request has had `rounds` results or was retired, then returns; after a stop it returns
 // within a few hundredths of a second, whatever the time-out.
 //
 // Requests are grouped by server (address and port) as in Run_Probe: one

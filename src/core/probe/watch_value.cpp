@@ -1,11 +1,13 @@
 #include "core/probe/watch_value.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace sw48230 {
@@ -160,6 +162,20 @@ std::optional<DecodedValue> Decode_Value(std::span<const std::uint16_t> values, 
   if (!shows_scaled(view)) return DecodedValue{static_cast<double>(whole), with_unit(std::to_string(whole), view)};
   const double scaled = static_cast<double>(whole) * view.scale + view.offset;
   return DecodedValue{scaled, with_unit(Scaled_Text(scaled, view, decimal), view)};
+}
+
+std::optional<double> Parse_View_Number(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  std::string number(text);
+  std::replace(number.begin(), number.end(), ',', '.');
+  // from_chars takes no plus sign, nor hex and infinity in general form.
+  if (number.starts_with('+')) number.erase(0, 1);
+  if (number.empty() || number.find_first_not_of("0123456789.-eE") != std::string::npos) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace sw48230

@@ -98,4 +98,9 @@ std::optional<DecodedValue> Decode_Value(std::span<const std::uint16_t> values, 
 // hold. Exposed for the screens' summaries.
 std::string Scaled_Text(double value, const ValueView& view, char decimal = '.');
 
+// A scale or an offset as the user types it: a decimal number, its decimal
+// sign a point or a comma, blanks around it; nothing for anything else, or
+// for a number that is not finite.
+std::optional<double> Parse_View_Number(std::string_view text);
+
 }  // namespace sw48230

@@ -23,12 +23,19 @@ int RequestTableModel::columnCount(const QModelIndex& parent) const {
 QVariant RequestTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (index.column() == Col_Result) {
-    const ProbeResult* result = tested_.Shown(table_, table_row(index));
-    if (result == nullptr) return {};
     const int row = table_row(index);
-    if (role == Qt::DisplayRole) return Probe_Result_Text(*result, status_words_, messages_);
+    const ProbeResult* result = tested_.Shown(table_, row);
+    if (result == nullptr) {
+      const QString note = look_.note ? look_.note(row) : QString();
+      if (note.isEmpty()) return {};
+      if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return note;
+      if (role == Qt::ForegroundRole) return QBrush(QColor(96, 96, 96));
+      return {};
+    }
+    const std::optional<QStringList> values = look_.values ? look_.values(row) : std::nullopt;
+    if (role == Qt::DisplayRole) return Probe_Result_Text(*result, status_words_, messages_, values);
     if (role == Qt::ToolTipRole) {
-      QString hint = Probe_Result_Text(*result, status_words_, messages_);
+      QString hint = Probe_Result_Text(*result, status_words_, messages_, values);
       if (look_.hint) {
         if (const QString more = look_.hint(row); !more.isEmpty()) hint += QLatin1Char('\n') + more;
       }
@@ -126,14 +133,19 @@ void RequestTableModel::Cell_Changed(int row, int col) {
   emit dataChanged(result, result);
 }
 
-QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_words, const MessageTable* messages) {
+QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_words, const MessageTable* messages,
+                          const std::optional<QStringList>& values) {
   const int status = static_cast<int>(result.status);
   QString text =
       status < status_words.size() ? status_words[status] : QString::fromLatin1(Probe_Status_Name(result.status));
   switch (result.status) {
     case ProbeStatus::Ok: {
       text += QStringLiteral(" %1 ms:").arg(result.round_trip_ms);
-      for (const std::uint16_t value : result.values) text += QLatin1Char(' ') + QString::number(value);
+      if (values) {
+        for (const QString& value : *values) text += QLatin1Char(' ') + value;
+      } else {
+        for (const std::uint16_t value : result.values) text += QLatin1Char(' ') + QString::number(value);
+      }
       break;
     }
     case ProbeStatus::Exception: {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 
@@ -61,6 +62,11 @@ class RequestTableModel final : public QAbstractTableModel {
   struct ResultLook {
     std::function<QString(int row)> hint;
     std::function<bool(int row)> marked;
+    // Why a row shows no result, as a row edited during the watch.
+    std::function<QString(int row)> note;
+    // The values of the row's answer as the watch shows them, in place of
+    // the registers as they came; nothing: the registers.
+    std::function<std::optional<QStringList>(int row)> values;
   };
   void Set_Result_Look(ResultLook look) { look_ = std::move(look); }
 
@@ -95,6 +101,8 @@ inline const QColor Changed_Value_Colour{190, 220, 255};
 // `status_words` (in the order of ProbeStatus) and the values, the
 // exception or the reason, a reason of the system in the language of
 // `messages` when given.
-QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_words, const MessageTable* messages);
+// `values` replaces the registers of an answer with values.
+QString Probe_Result_Text(const ProbeResult& result, const QStringList& status_words, const MessageTable* messages,
+                          const std::optional<QStringList>& values = std::nullopt);
 
 }  // namespace sw48230

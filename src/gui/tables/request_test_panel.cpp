@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -48,19 +49,33 @@ struct RequestTestPanel::Answers {
   };
   std::optional<RecordFailure> record_failure;
 
+  // The record and the requests the window ended, under one lock, so that
+  // no answer of an ended request follows the line that ends it, nor
+  // reaches the window.
   std::mutex record_mutex;
   std::unique_ptr<WatchRecord> record;
   unsigned record_number = 0;  // of the record in the slot, counted from 1
+  std::shared_ptr<WatchRetired> retired;
 
-  // Writes `answer` to the record; its failure, if this was the first.
-  std::optional<RecordFailure> write(const WatchAnswer& answer) {
+  // Writes `answer` to the record, and sets `failed` at the record's first
+  // failure; false for an answer of an ended request, which is dropped.
+  bool write(const WatchAnswer& answer, std::optional<RecordFailure>& failed) {
     const std::lock_guard lock(record_mutex);
-    if (!record) return std::nullopt;
+    if (retired && retired->retired(answer.index)) return false;
+    if (!record) return true;
     record->write(answer);
-    if (record->good()) return std::nullopt;
-    RecordFailure failed{*record->failure(), record->target(), record_number};
-    record.reset();
-    return failed;
+    if (!record->good()) failed = fail();
+    return true;
+  }
+  // Ends the request at `index`, with a line of the record that says why;
+  // the record's failure, if this was the first.
+  std::optional<RecordFailure> end(std::size_t index, WatchRowEnd end) {
+    const std::lock_guard lock(record_mutex);
+    if (!retired || retired->retired(index)) return std::nullopt;
+    retired->retire(index);
+    if (!record) return std::nullopt;
+    record->write_end(index, std::chrono::system_clock::now(), end);
+    return record->good() ? std::nullopt : std::optional<RecordFailure>(fail());
   }
   // The record in the slot swapped for `next`.
   std::unique_ptr<WatchRecord> swap_record(std::unique_ptr<WatchRecord> next) {
@@ -68,6 +83,14 @@ struct RequestTestPanel::Answers {
     std::swap(record, next);
     if (record) ++record_number;
     return next;
+  }
+
+ private:
+  // The record that failed leaves the slot; the watch goes on.
+  RecordFailure fail() {
+    RecordFailure failed{*record->failure(), record->target(), record_number};
+    record.reset();
+    return failed;
   }
 };
 
@@ -194,6 +217,8 @@ void RequestTestPanel::Start_Watch(std::vector<WatchedRequest> requests, WatchOp
   Run& run = New_Run();
   watching_ = true;
   answers_ = std::make_shared<Answers>();
+  answers_->retired = std::make_shared<WatchRetired>(requests.size());
+  options.retired = answers_->retired;
   Show_Running();
   if (record) Start_Record(std::move(record));
   tick_->start();
@@ -203,7 +228,8 @@ void RequestTestPanel::Start_Watch(std::vector<WatchedRequest> requests, WatchOp
   // answer however busy the window is.
   run.thread = std::thread([this, number, stop, options, answers = answers_, requests = std::move(requests)] {
     prober_.watch(requests, options, *stop, [&answers](const WatchAnswer& answer) {
-      std::optional<Answers::RecordFailure> failure = answers->write(answer);
+      std::optional<Answers::RecordFailure> failure;
+      if (!answers->write(answer, failure)) return;
       const std::lock_guard lock(answers->mutex);
       if (failure && !answers->record_failure) answers->record_failure = std::move(failure);
       answers->queued.push_back(answer);
@@ -232,6 +258,17 @@ std::optional<Failure> RequestTestPanel::Stop_Record() {
   // One that failed has left the slot already; its failure comes at the
   // next tick.
   return record ? record->close() : std::nullopt;
+}
+
+// The line that ends the request is written here, on the window's thread,
+// at once: a request ended may not be due again for a long while.
+void RequestTestPanel::End_Request(std::size_t index, WatchRowEnd end) {
+  if (!Watching() || !answers_) return;
+  std::optional<Answers::RecordFailure> failure = answers_->end(index, end);
+  // Said, and the recording ended, at the next tick, as a failed answer's line.
+  if (!failure) return;
+  const std::lock_guard lock(answers_->mutex);
+  if (!answers_->record_failure) answers_->record_failure = std::move(failure);
 }
 
 // The thread may wait on a server for a while yet; the window must not.

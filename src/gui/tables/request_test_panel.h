@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/probe/prober.h"
+#include "core/probe/watch_record.h"
 
 class QLabel;
 class QProgressBar;
@@ -87,6 +88,11 @@ class RequestTestPanel final : public QWidget {
   // writing, its closing included.
   std::optional<Failure> Stop_Record();
   bool Recording() const { return recording_; }
+  // Stops sending the watch's request at `index` (in the order Start_Watch
+  // took them) and drops its answers still to come; the record, if any,
+  // says why in a line of its own. Once per request; nothing when no watch
+  // runs.
+  void End_Request(std::size_t index, WatchRowEnd end);
 
  private:
   struct Run;

@@ -1,9 +1,12 @@
 #include "gui/tables/tf_request_screen.h"
 
+#include <qcustomplot.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -16,6 +19,7 @@
 #include <QStyle>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,6 +39,7 @@
 #include "core/probe/probe_plan.h"
 #include "core/probe/watch_plot_messages.h"
 #include "core/probe/watch_record.h"
+#include "core/probe/watch_messages.h"
 #include "core/probe/watch_series.h"
 #include "core/probe/watch_view.h"
 #include "core/probe/watch_window_csv.h"
@@ -43,6 +48,7 @@
 #include "core/tables/request_tools_messages.h"
 #include "core/tables/table_screen_messages.h"
 #include "core/tables/watch_output_messages.h"
+#include "core/tables/watch_rows_messages.h"
 #include "gui/tables/request_csv_actions.h"
 #include "gui/tables/request_find_bar.h"
 #include "gui/tables/request_table_model.h"
@@ -51,6 +57,7 @@
 #include "gui/tables/table_commands.h"
 #include "gui/tables/watch_plot.h"
 #include "gui/tables/watch_plot_export.h"
+#include "gui/tables/watch_view_bar.h"
 #include "gui/ui/chosen_output.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/message_boxes.h"
@@ -208,6 +215,13 @@ namespace {
 // cut short, whole in the cell's editor.
 constexpr int Widest_Column = 320;
 constexpr int Grid_Minimum_Width = 600;
+// A few rows still show above a plot on a laptop's screen; the window's
+// other lines take the rest of 768 pixels less a title bar and a taskbar.
+constexpr int Grid_Minimum_Height = 150;
+// Enough for a line's course to be read; the user gives the plot more.
+constexpr int Plot_Minimum_Height = 110;
+// What the project's view file keeps of the screen: whether the plot shows.
+constexpr const char* Plot_Shown_Key = "plot_shown";
 // The grid's width at an opening, unless the columns need more.
 constexpr int Grid_Opening_Width = 900;
 
@@ -243,6 +257,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
       Btn_PasteRow(make_named<QPushButton>(this, "Btn_PasteRow")),
       Btn_Undo(make_named<QPushButton>(this, "Btn_Undo")),
       Btn_Redo(make_named<QPushButton>(this, "Btn_Redo")),
+      Btn_Plot_Show(make_named<QPushButton>(this, "Btn_Plot_Show")),
       test_panel_(new RequestTestPanel(
           this, context_.services.prober,
           {.result =
@@ -260,7 +275,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
                  if (test_panel_->Watching()) said += QLatin1Char('\n') + text(Msg_Record_Ended_Watch_Goes_On);
                  context_.services.boxes.error(this, path_and_reason(file, said));
                }})),
-      plot_(new WatchPlot(this)) {
+      plot_(new WatchPlot(this)),
+      view_bar_(new WatchViewBar(this)),
+      plot_pane_(new QWidget(this)) {
   setObjectName(QString::fromLatin1(kind.screen_name));
   setSizeGripEnabled(true);
 
@@ -282,7 +299,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
   // Small enough for a window on a laptop's screen at 150 %; the opening
   // width is set apart, by what the columns need.
-  ACG_Modbus->setMinimumSize(Grid_Minimum_Width, 300);
+  ACG_Modbus->setMinimumSize(Grid_Minimum_Width, Grid_Minimum_Height);
   auto* cell_delegate = new CellDelegate(this);
   can_type_delegate_ = new ComboBoxDelegate({CAN_Type_11_Bits, CAN_Type_29_Bits}, this);
   type_delegate_ = new ComboBoxDelegate(to_qstrings(kind.type_texts), this);
@@ -300,9 +317,16 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   connect(ACG_Modbus->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
           &RequestScreen::ACG_ModbusDblClickCell);
   model_->Set_Result_Look({.hint = [this](int row) { return Watch_Row_Hint(row); },
-                           .marked = [this](int row) { return Watch_Row_Marked(row); }});
+                           .marked = [this](int row) { return Watch_Row_Marked(row); },
+                           .note = [this](int row) { return Watch_Row_Note(row); },
+                           .values = [this](int row) { return Watch_Row_Values(row); }});
   test_panel_->Show_Write_Interval(kind_.writes);
-  plot_->setVisible(false);
+  plot_->plot()->setMinimumHeight(Plot_Minimum_Height);
+  plot_pane_->setVisible(false);
+  connect(view_bar_, &WatchViewBar::changed, this, &RequestScreen::View_Changed);
+  Btn_Plot_Show->setCheckable(true);
+  Btn_Plot_Show->setChecked(true);
+  Btn_Plot_Show->setVisible(false);
 
   connect(Btn_OK, &QPushButton::clicked, this, &RequestScreen::Btn_OKClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -315,12 +339,21 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
     undo_->undo();
   });
   connect(Btn_Redo, &QPushButton::clicked, undo_, &QUndoStack::redo);
+  connect(Btn_Plot_Show, &QPushButton::clicked, this, &RequestScreen::Btn_Plot_ShowClick);
   connect(test_panel_->test_button(), &QPushButton::clicked, this, &RequestScreen::Btn_TestClick);
   connect(test_panel_->watch_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(false); });
   connect(test_panel_->record_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(true); });
   connect(ACG_Modbus->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RequestScreen::Show_Test_Scope);
   connect(ACG_Modbus->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RequestScreen::Show_Plot_Rows);
+  connect(ACG_Modbus->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RequestScreen::Show_View_Bar);
   connect(undo_, &QUndoStack::indexChanged, this, &RequestScreen::Show_Test_Scope);
+  // A row operation moves other requests under a selection that stays put;
+  // an edit may end a watched request.
+  connect(undo_, &QUndoStack::indexChanged, this, [this] {
+    End_Changed_Requests();
+    Show_Plot_Rows();
+    Show_View_Bar();
+  });
   connect(undo_, &QUndoStack::canUndoChanged, Btn_Undo, &QPushButton::setEnabled);
   connect(undo_, &QUndoStack::canRedoChanged, Btn_Redo, &QPushButton::setEnabled);
   Btn_Undo->setEnabled(false);
@@ -335,7 +368,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   connect(redo_keys, &QAction::triggered, Btn_Redo, &QPushButton::click);
   addActions({undo_keys, redo_keys});
   for (QPushButton* button :
-       {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Undo, Btn_Redo}) {
+       {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Undo, Btn_Redo, Btn_Plot_Show}) {
     button->setAutoDefault(false);  // Enter belongs to the grid
   }
 
@@ -345,7 +378,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
     rows->addWidget(button);
   }
   rows->addStretch();
-  for (QPushButton* button : {csv_->export_button(), csv_->import_button(), warnings_->button()}) {
+  for (QPushButton* button : {Btn_Plot_Show, csv_->export_button(), csv_->import_button(), warnings_->button()}) {
     rows->addWidget(button);
   }
   body()->addLayout(rows);
@@ -355,7 +388,13 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   split->setObjectName(QStringLiteral("Split_Watch"));
   split->setChildrenCollapsible(false);
   split->addWidget(ACG_Modbus);
-  Build_Plot_Export(split);
+  // The bar of the rows' views over the plot and its Export…, all shown
+  // with it.
+  auto* pane = new QVBoxLayout(plot_pane_);
+  pane->setContentsMargins(0, 0, 0, 0);
+  pane->addWidget(view_bar_);
+  pane->addWidget(Build_Plot_Export(plot_pane_), 1);
+  split->addWidget(plot_pane_);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   body()->addWidget(split, 1);
@@ -371,6 +410,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
                  Btn_PasteRow,
                  Btn_Undo,
                  Btn_Redo,
+                 Btn_Plot_Show,
                  csv_->export_button(),
                  csv_->import_button(),
                  warnings_->button(),
@@ -390,7 +430,9 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   // The plot's controls follow the grid they stand under, before the test
   // line and OK.
   QWidget* previous = ACG_Modbus;
-  for (QWidget* control : plot_->controls()) {
+  std::vector<QWidget*> under_grid = view_bar_->controls();
+  for (QWidget* control : plot_->controls()) under_grid.push_back(control);
+  for (QWidget* control : under_grid) {
     QWidget::setTabOrder(previous, control);
     previous = control;
   }
@@ -433,6 +475,7 @@ void RequestScreen::Set_Lang() {
   }
   set_caption(Btn_Undo, text(Msg_Undo), text(Msg_Undo_Hint));
   set_caption(Btn_Redo, text(Msg_Redo), text(Msg_Redo_Hint));
+  set_caption(Btn_Plot_Show, text(Msg_Plot_Show), text(Msg_Plot_Show_Hint));
   QStringList titles;
   QStringList hints;
   for (int col = 0; col < RequestTable::ColCount; ++col) {
@@ -464,6 +507,20 @@ void RequestScreen::Set_Lang() {
                           .write_interval_hint = text(Msg_Write_Interval_Hint)});
   QStringList axes_modes;
   for (int i = 0; i < Msg_Plot_Axes_Count; ++i) axes_modes.append(text(Msg_Plot_First_Axes + i));
+  QStringList formats;
+  for (int i = 0; i < Value_Format_Count; ++i) formats.append(text(Msg_View_First_Format + i));
+  view_bar_->Set_Texts({.format = text(Msg_View_Format),
+                        .format_hint = text(Msg_View_Format_Hint),
+                        .formats = formats,
+                        .word_order = text(Msg_View_Word_Order),
+                        .word_order_hint = text(Msg_View_Word_Order_Hint),
+                        .word_orders = {text(Msg_View_High_First), text(Msg_View_Low_First)},
+                        .scale = text(Msg_View_Scale),
+                        .scale_hint = text(Msg_View_Scale_Hint),
+                        .offset = text(Msg_View_Offset),
+                        .offset_hint = text(Msg_View_Offset_Hint),
+                        .unit = text(Msg_View_Unit),
+                        .unit_hint = text(Msg_View_Unit_Hint)});
   plot_->Set_Texts({.name = text(Msg_Plot),
                     .minutes = text(Msg_Plot_Minutes),
                     .minutes_hint = text(Msg_Plot_Minutes_Hint),
@@ -472,6 +529,7 @@ void RequestScreen::Set_Lang() {
                     .pause_hint = text(Msg_Plot_Pause_Hint),
                     .point = text(Msg_Plot_Point),
                     .too_many = text(Msg_Plot_Too_Many),
+                    .reach = text(Msg_Plot_Reach),
                     .time = text(Msg_Plot_Time),
                     .value = text(Msg_Plot_Value),
                     .follow = text(Msg_Plot_Follow),
@@ -529,6 +587,7 @@ void RequestScreen::FormShow() {
   Update_Columns();
   const Result<RequestLoad> loaded = Load_Table(project_, kind_, table_);
   tested_.Clear();
+  view_failure_said_ = false;
   Forget_Watch();
   ACG_Modbus->setColumnHidden(RequestTableModel::Col_Result, true);
   test_panel_->Show_Summary(QString());
@@ -710,6 +769,8 @@ void RequestScreen::Btn_WatchClick(bool record) {
   const auto& [plan, picked] = *run;
   std::vector<RecordedRow> watched_rows;
   for (const std::size_t i : picked) watched_rows.push_back({plan.requests[i], plan.rows[i], {}});
+  // The view the grid, the plot and the record show the values in.
+  Load_View();
   std::unique_ptr<WatchRecord> recorder;
   if (record) {
     recorder = Choose_Record(watched_rows);
@@ -719,21 +780,22 @@ void RequestScreen::Btn_WatchClick(bool record) {
   std::vector<WatchedRequest> requests;
   std::vector<WatchPlot::Row> plotted;
   std::size_t series = 0;
-  // Each line in its row's view, as the grid and the record show it.
-  const WatchView views = Load_Watch_View(project_.dir).view;
   for (const std::size_t i : picked) {
     const ProbeRequest& request = plan.requests[i];
     requests.push_back({request, plan.rows[i].poll_ms});
     plotted.push_back({table_.cell(request.row, Col_Mnemonic), plan.rows[i].cob_id, plan.rows[i].swap, request,
-                       views.table(*request.table).row(plan.rows[i].key)});
+                       Entry_View(plotted.size())});
     series += request.quantity;
   }
   watch_log_ = std::make_unique<WatchLog>(requests, Screen_Series_Samples(series));
   last_run_watched_ = true;
   Start_Showing_Run(plan, picked);
   plot_->Watch(watch_log_.get(), std::move(plotted));
-  plot_->setVisible(true);
+  const auto shown = view_.table(kind_).screen.find(Plot_Shown_Key);
+  Btn_Plot_Show->setChecked(shown == view_.table(kind_).screen.end() || shown->second != "false");
+  Show_Plot();
   Show_Plot_Rows();
+  Show_View_Bar();
   WatchOptions options;
   if (plan.timeout_ms > 0) options.timeout_ms = plan.timeout_ms;
   options.write_interval_ms = test_panel_->Write_Interval_Ms();
@@ -772,8 +834,7 @@ std::unique_ptr<WatchRecord> RequestScreen::Choose_Record(std::vector<RecordedRo
   if (!output) return nullptr;
   // The record's values as the project's view settings show them now; the
   // separator the table's Export would offer.
-  const WatchView view = Load_Watch_View(project_.dir).view;
-  for (RecordedRow& row : rows) row.view = view.table(*row.request.table).row(row.facts.key);
+  for (RecordedRow& row : rows) row.view = view_.table(*row.request.table).row(row.facts.key);
   auto recorder = std::make_unique<WatchRecord>(std::move(*output), std::move(rows),
                                                 files_.csv_separator.value_or(editing_.language_separator));
   if (!recorder->good()) {
@@ -792,37 +853,83 @@ void RequestScreen::Show_Watch_Answers(const std::vector<WatchAnswer>& answers) 
   }
   std::erase_if(changed_, [&](const auto& changed) { return now - changed.second >= Changed_Mark_Time; });
   model_->Results_Changed();
+  Refresh_Result_Hint();
   if (!answers.empty()) {
     Show_Test_Summary();
     plot_->Refresh();
   }
 }
 
+// A hint shows what its cell said when the mouse came to rest over it, and
+// stays while the cell takes newer answers: it is brought up to date with
+// the cell, so that it never tells an older answer than the cell shows.
+void RequestScreen::Refresh_Result_Hint() {
+  if (!QToolTip::isVisible()) return;
+  const QPoint at = ACG_Modbus->viewport()->mapFromGlobal(QCursor::pos());
+  const QModelIndex index = ACG_Modbus->indexAt(at);
+  if (!index.isValid() || index.column() != RequestTableModel::Col_Result) return;
+  const QString hint = index.data(Qt::ToolTipRole).toString();
+  if (hint.isEmpty() || hint == QToolTip::text()) return;
+  QToolTip::showText(QCursor::pos(), hint, ACG_Modbus->viewport(), ACG_Modbus->visualRect(index));
+}
+
 void RequestScreen::Forget_Watch() {
   plot_->Watch(nullptr, {});
-  plot_->setVisible(false);
   watch_log_.reset();
   changed_.clear();
   last_run_watched_ = false;
+  Show_Plot();
 }
 
-void RequestScreen::Build_Plot_Export(QSplitter* split) {
+// The switch shows while there is a watch to plot; the plot, while the
+// switch is on.
+void RequestScreen::Show_Plot() {
+  Btn_Plot_Show->setVisible(watch_log_ != nullptr);
+  plot_pane_->setVisible(watch_log_ != nullptr && Btn_Plot_Show->isChecked());
+}
+
+void RequestScreen::Btn_Plot_ShowClick() {
+  Show_Plot();
+  view_.table(kind_).screen[Plot_Shown_Key] = Btn_Plot_Show->isChecked() ? "true" : "false";
+  Save_View();
+}
+
+// What the project keeps of the watch's view, read at each start of a
+// watch: a file changed beside the screen counts. A broken file is said
+// once an opening, and read as far as it goes.
+void RequestScreen::Load_View() {
+  WatchViewLoad loaded = Load_Watch_View(project_.dir);
+  view_ = std::move(loaded.view);
+  if (loaded.failure && !view_failure_said_) {
+    view_failure_said_ = true;
+    context_.services.boxes.warning(this, failure_text(context_.messages, *loaded.failure));
+  }
+}
+
+// Only a change of the user's is saved, so that a file the program could
+// not read stays as it is until then.
+void RequestScreen::Save_View() {
+  if (const auto failure = Save_Watch_View(project_.dir, view_)) {
+    context_.services.boxes.error(this, failure_text(context_.messages, *failure, Watch_View_Path(project_.dir)));
+  }
+}
+
+QWidget* RequestScreen::Build_Plot_Export(QWidget* parent) {
   plot_export_ = new WatchPlotExport(this, context_, files_, plot_,
                                      {.proposed = [this] {
                                         return Propose_Record_File(project_.dir, Table_Path(project_.dir, kind_),
                                                                    context_.services.clock.wall_time());
                                       },
                                       .window_csv = [this] { return Plot_Window_Csv(); }});
-  split->addWidget(plot_export_->Pane_With_Plot(split));
+  return plot_export_->Pane_With_Plot(parent);
 }
 
 std::string RequestScreen::Plot_Window_Csv() const {
   if (!watch_log_) return {};
-  const WatchView view = Load_Watch_View(project_.dir).view;
   std::vector<PlottedRow> rows;
-  for (const RecordedRow& row : watched_rows_) {
-    rows.push_back({row.facts.mnemonic, row.facts.cob_id, row.facts.swap,
-                    view.table(*row.request.table).row(row.facts.key)});
+  for (std::size_t entry = 0; entry < watched_rows_.size(); ++entry) {
+    const RecordedRow& row = watched_rows_[entry];
+    rows.push_back({row.facts.mnemonic, row.facts.cob_id, row.facts.swap, Entry_View(entry)});
   }
   const auto [from_ms, to_ms] = plot_->Shown_Range_Ms();
   return Watch_Window_Csv(*watch_log_, plot_->Shown_Keys(), rows, from_ms, to_ms,
@@ -842,12 +949,20 @@ QString RequestScreen::Watch_Row_Hint(int row) const {
   const std::optional<std::size_t> entry = tested_.Shown_Entry(table_, row);
   if (!entry || *entry >= watch_log_->rows()) return {};
   const RowCounters& counters = watch_log_->counters(*entry);
-  return to_qstring(Fill_Placeholders(
-             to_utf8(text(Msg_Watch_Counters)),
-             {std::to_string(counters.answers), std::to_string(counters.timeouts), std::to_string(counters.errors),
-              std::to_string(counters.exceptions), std::to_string(counters.last_ms), std::to_string(counters.min_ms),
-              std::to_string(counters.max_ms)})) +
-         QLatin1Char('\n') + Rate_Text(Watch_Row_Rate(*entry));
+  QString hint = to_qstring(Fill_Placeholders(
+      to_utf8(text(Msg_Watch_Counters)),
+      {std::to_string(counters.answers), std::to_string(counters.timeouts), std::to_string(counters.errors),
+       std::to_string(counters.exceptions), std::to_string(counters.last_ms), std::to_string(counters.min_ms),
+       std::to_string(counters.max_ms)}));
+  if (*entry < watched_rows_.size()) {
+    const ProbeRequest& request = watched_rows_[*entry].request;
+    if (Lone_Last_Register(Reads_Registers(request), request.quantity, Entry_View(*entry).format)) {
+      hint += QLatin1Char('\n') + to_qstring(Fill_Placeholders(to_utf8(text(Msg_Watch_Lone_Register)),
+                                                              {std::to_string(request.quantity)}));
+    }
+  }
+  hint += QLatin1Char('\n') + Rate_Text(Watch_Row_Rate(*entry));
+  return hint;
 }
 
 // The answers' times are the system's, as the watch took them, whatever
@@ -861,6 +976,25 @@ WatchRate RequestScreen::Watch_Row_Rate(std::size_t entry) const {
 QString RequestScreen::Rate_Text(const WatchRate& rate) const {
   const auto [achieved, asked] = Rate_Texts(rate);
   return to_qstring(Fill_Placeholders(to_utf8(text(Msg_Watch_Rate)), {achieved, asked}));
+}
+
+QString RequestScreen::Watch_Row_Note(int row) const {
+  if (!watch_log_ || !last_run_watched_ || !tested_.Ended_At(row)) return {};
+  return text(Msg_Watch_Row_Edited);
+}
+
+// A request whose row now holds another (any cell but the Mnemonic changed)
+// or left the table is watched no more: its line ends, its row says so, and
+// a record says so too. Watching it as it now stands would mix two requests
+// in one line and one record column.
+void RequestScreen::End_Changed_Requests() {
+  if (!watch_log_ || !test_panel_->Watching()) return;
+  const std::vector<TestedRows::Ended> ended = tested_.End_Changed(table_);
+  for (const TestedRows::Ended& each : ended) {
+    test_panel_->End_Request(each.entry, each.deleted ? WatchRowEnd::Deleted : WatchRowEnd::Edited);
+    changed_.erase(each.entry);
+  }
+  if (!ended.empty()) model_->Results_Changed();
 }
 
 bool RequestScreen::Watch_Row_Marked(int row) const {
@@ -877,6 +1011,76 @@ void RequestScreen::Show_Plot_Rows() {
   }
   std::sort(shown.begin(), shown.end());
   plot_->Show_Rows(std::move(shown));
+}
+
+const ValueView& RequestScreen::Entry_View(std::size_t entry) const {
+  return view_.table(kind_).row(watched_rows_.at(entry).facts.key);
+}
+
+std::vector<std::size_t> RequestScreen::View_Entries() const {
+  std::vector<std::size_t> entries;
+  for (const int row : selected_rows()) {
+    const auto entry = tested_.Shown_Entry(table_, row);
+    if (entry && *entry < watched_rows_.size()) entries.push_back(*entry);
+  }
+  if (entries.empty()) {
+    for (std::size_t i = 0; i < watched_rows_.size(); ++i) entries.push_back(i);
+  }
+  return entries;
+}
+
+// The bar shows the view of the first row it acts on.
+void RequestScreen::Show_View_Bar() {
+  if (!watch_log_ || watched_rows_.empty()) return;
+  const std::vector<std::size_t> entries = View_Entries();
+  bool selected = false;
+  for (const int row : selected_rows()) selected = selected || tested_.Shown_Entry(table_, row).has_value();
+  view_bar_->Show_View(Entry_View(entries.front()), selected ? QString() : text(Msg_View_All_Rows));
+}
+
+// The field the user changed goes to every row the bar acts on, each
+// keeping its other fields; the project keeps it at once.
+void RequestScreen::View_Changed(WatchViewBar::Field field) {
+  if (!watch_log_ || watched_rows_.empty()) return;
+  const std::vector<std::size_t> entries = View_Entries();
+  const ValueView typed = view_bar_->Shown_View(Entry_View(entries.front()));
+  TableWatchView& table = view_.table(kind_);
+  for (const std::size_t entry : entries) {
+    ValueView view = Entry_View(entry);
+    switch (field) {
+      case WatchViewBar::Field::Format:
+        view.format = typed.format;
+        break;
+      case WatchViewBar::Field::Word_Order:
+        view.word_order = typed.word_order;
+        break;
+      case WatchViewBar::Field::Scale:
+        view.scale = typed.scale;
+        break;
+      case WatchViewBar::Field::Offset:
+        view.offset = typed.offset;
+        break;
+      case WatchViewBar::Field::Unit:
+        view.unit = typed.unit;
+        break;
+    }
+    table.rows[watched_rows_[entry].facts.key] = std::move(view);
+  }
+  Save_View();
+  std::vector<ValueView> views;
+  for (std::size_t i = 0; i < watched_rows_.size(); ++i) views.push_back(Entry_View(i));
+  plot_->Set_Views(std::move(views));
+  model_->Results_Changed();
+  Show_View_Bar();
+}
+
+std::optional<QStringList> RequestScreen::Watch_Row_Values(int row) const {
+  if (!watch_log_ || !last_run_watched_) return std::nullopt;
+  const std::optional<std::size_t> entry = tested_.Shown_Entry(table_, row);
+  const ProbeResult* result = tested_.Shown(table_, row);
+  if (!entry || *entry >= watched_rows_.size() || result == nullptr || !result->ok()) return std::nullopt;
+  const RecordedRow& watched = watched_rows_[*entry];
+  return to_qstrings(Shown_Values(watched.request, watched.facts.swap, Entry_View(*entry), result->values));
 }
 
 std::set<int> RequestScreen::selected_rows() const {

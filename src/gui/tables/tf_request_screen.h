@@ -13,12 +13,14 @@
 #include "core/probe/watch_record.h"
 #include "core/probe/watch_log.h"
 #include "core/probe/watch_rate.h"
+#include "core/probe/watch_view.h"
 #include "core/project/project.h"
 #include "core/settings/file_choices.h"
 #include "core/tables/network_warnings.h"
 #include "core/tables/request_file.h"
 #include "core/tables/request_find.h"
 #include "core/tables/row_editing.h"
+#include "gui/tables/watch_view_bar.h"
 #include "gui/ui/screen.h"
 
 class QPushButton;
@@ -107,8 +109,8 @@ class RequestScreen : public Screen {
   void Start_Showing_Run(const ProbePlan& plan, const std::vector<std::size_t>& picked);
   void Show_Watch_Answers(const std::vector<WatchAnswer>& answers);
   void Watch_Ended();
-  // Export… beside the plot, shown with it.
-  void Build_Plot_Export(QSplitter* split);
+  // Export… beside the plot, shown with it: the pane of both.
+  QWidget* Build_Plot_Export(QWidget* parent);
   std::string Plot_Window_Csv() const;
   // The rate of the watch's request at `entry` at the watch's end, or now
   // while it runs.
@@ -116,8 +118,22 @@ class RequestScreen : public Screen {
   QString Rate_Text(const WatchRate& rate) const;
   // No watch shown: at an opening, and when a test takes the result column.
   void Forget_Watch();
+  void Refresh_Result_Hint();
+  void Show_Plot();
+  void Btn_Plot_ShowClick();
+  void Load_View();
+  void Save_View();
   QString Watch_Row_Hint(int row) const;
   bool Watch_Row_Marked(int row) const;
+  QString Watch_Row_Note(int row) const;
+  std::optional<QStringList> Watch_Row_Values(int row) const;
+  // The view of the watch's request at `entry`, as the project keeps it.
+  const ValueView& Entry_View(std::size_t entry) const;
+  // The watch's requests the view bar acts on: those selected, or all.
+  std::vector<std::size_t> View_Entries() const;
+  void Show_View_Bar();
+  void View_Changed(WatchViewBar::Field field);
+  void End_Changed_Requests();
   // The plot shows the selected rows that the watch watches, or all.
   void Show_Plot_Rows();
   void Show_Test_Scope();
@@ -159,6 +175,9 @@ class RequestScreen : public Screen {
   WatchOptions watch_options_;
   // The rates of a watch that ended are those of its end.
   std::optional<WallTime> watch_ended_at_;
+  // How the project shows a watch's values, read at each start of a watch.
+  WatchView view_;
+  bool view_failure_said_ = false;
   TableContext table_context_;
   bool Do_Copy = false;
 
@@ -175,9 +194,13 @@ class RequestScreen : public Screen {
   QPushButton* Btn_PasteRow;
   QPushButton* Btn_Undo;
   QPushButton* Btn_Redo;
+  QPushButton* Btn_Plot_Show;
   RequestTestPanel* test_panel_;
   WatchPlot* plot_;
   WatchPlotExport* plot_export_ = nullptr;
+  WatchViewBar* view_bar_;
+  // The view bar and the plot, shown together.
+  QWidget* plot_pane_;
   RequestCsvActions* csv_ = nullptr;
   RequestWarningsView* warnings_ = nullptr;
   RequestFindBar* find_bar_ = nullptr;

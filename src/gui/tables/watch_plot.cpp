@@ -386,12 +386,20 @@ void WatchPlot::Update_Series() {
     graph->setLineStyle(QCPGraph::lsStepLeft);
     graph->setVisible(!hidden(keys_[i]));
   }
-  const bool too_many = all_keys_ > keys_.size();
-  L_Plot_Note->setVisible(too_many);
-  if (too_many) {
-    set_caption(L_Plot_Note, filled(texts_.too_many, {QString::number(keys_.size()), QString::number(all_keys_)}));
-  }
+  Show_Note(std::nullopt);
   Fill_Legend();
+}
+
+void WatchPlot::Show_Note(const std::optional<std::int64_t>& reach_ms) {
+  QStringList notes;
+  if (all_keys_ > keys_.size()) {
+    notes.append(filled(texts_.too_many, {QString::number(keys_.size()), QString::number(all_keys_)}));
+  }
+  if (reach_ms) {
+    notes.append(filled(texts_.reach, {to_qstring(Watch_Time_Text(WallTime(std::chrono::milliseconds(*reach_ms))))}));
+  }
+  L_Plot_Note->setVisible(!notes.isEmpty());
+  set_caption(L_Plot_Note, notes.join(QLatin1Char(' ')));
 }
 
 void WatchPlot::Fill_Legend() {
@@ -460,6 +468,7 @@ void WatchPlot::Draw() {
       values[i].highest = std::max(values[i].highest.value_or(point.value), point.value);
     }
   }
+  Show_Note(log_ != nullptr ? Plot_Reach(*log_, keys_, since_ms) : std::nullopt);
   // A held plot keeps its bands where the user zoomed into them.
   if (stacked && (fit || bands_.size() != keys_.size())) bands_ = Stack_Bands(values);
   bool any = false;

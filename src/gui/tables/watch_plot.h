@@ -43,6 +43,7 @@ class WatchPlot final : public QWidget {
     QString name, minutes, minutes_hint, pause, resume, pause_hint;
     QString point;     // %1 series, %2 value, %3 time
     QString too_many;  // %1 series plotted of %2
+    QString reach;     // %1 the time of the oldest sample of every line drawn
     QString time, value;
     QString follow, follow_hint;
     QString axes, axes_hint;
@@ -112,6 +113,8 @@ class WatchPlot final : public QWidget {
   void Update_Series();
   void Fill_Legend();
   void Fit_Legend();
+  // What the plot leaves out: lines beyond the most, samples dropped.
+  void Show_Note(const std::optional<std::int64_t>& reach_ms);
   void Draw();
   void Pause_Clicked();
   void Follow_Toggled(bool on);

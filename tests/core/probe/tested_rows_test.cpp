@@ -97,10 +97,12 @@ TEST(TestedRows, AResultFollowsItsRequestThroughEveryChange) {
        // The request is back, but the result went with the deleted row.
        {1, 0, 3, 4, 0, 0}},
       {"cell edited", [](RequestTable& t, TestedRows&) { t.cell(3, Col_Address) = "7"; }, {1, 2, 0, 4, 0, 0}},
+      // Only the row's name: the same request.
+      {"Mnemonic edited", [](RequestTable& t, TestedRows&) { t.cell(3, Col_Mnemonic) = "renamed"; }, {1, 2, 3, 4, 0, 0}},
       {"cell edited and edited back",
        [](RequestTable& t, TestedRows&) {
-         t.cell(3, Col_Mnemonic) = "other";
-         t.cell(3, Col_Mnemonic) = "request 3";
+         t.cell(3, Col_Port) = "503";
+         t.cell(3, Col_Port).clear();
        },
        {1, 2, 3, 4, 0, 0}},
       {"another row pasted over row 1",
@@ -198,9 +200,45 @@ TEST(TestedRows, AWatchShowsTheLatestResultOfEachRequestWhereverItsRowWent) {
   EXPECT_EQ(shown(tested, table, 4), (std::vector<int>{20, 0, 42, 0}));
 
   // An edited row no longer holds the request watched.
-  table.cell(3, Col_Mnemonic) = "edited";
+  table.cell(3, Col_Address) = "500";
   EXPECT_EQ(tested.Shown_Entry(table, 3), std::nullopt);
   EXPECT_EQ(shown(tested, table, 4), (std::vector<int>{20, 0, 0, 0}));
+}
+
+// A watch stops sending the request of a row edited into another or
+// deleted: each is told once, as edited or deleted, and its row says so
+// (shows no result) even when edited back, until the next watch.
+TEST(TestedRows, AWatchEndsTheRequestsOfEditedAndDeletedRows) {
+  RequestTable table = table_of(5);
+  TestedRows tested;
+  tested.Start(table, {1, 2, 3, 4, 5});
+  for (std::size_t entry = 0; entry < 5; ++entry) tested.Latest(entry, answer(static_cast<int>(entry) + 1));
+  using Ended = TestedRows::Ended;
+
+  table.cell(1, Col_Mnemonic) = "renamed";
+  EXPECT_EQ(tested.End_Changed(table), std::vector<Ended>{});
+
+  table.cell(2, Col_Address) = "500";
+  EXPECT_EQ(tested.End_Changed(table), (std::vector<Ended>{{1, false}}));
+  EXPECT_EQ(tested.End_Changed(table), std::vector<Ended>{});
+  table.cell(2, Col_Address).clear();  // edited back: still ended
+  EXPECT_EQ(tested.End_Changed(table), std::vector<Ended>{});
+  EXPECT_EQ(shown(tested, table, 5), (std::vector<int>{1, 0, 3, 4, 5}));
+  EXPECT_EQ(tested.Ended_At(2), std::optional<std::size_t>(1));
+
+  Delete_Row(table, 3);
+  tested.Row_Removed(3);
+  RowCopyBuffer copied;
+  Copy_Row(table, 1, copied);
+  Paste_Row(table, 4, copied);  // over the request of row 5, now row 4
+  EXPECT_EQ(tested.End_Changed(table), (std::vector<Ended>{{2, true}, {4, false}}));
+  EXPECT_EQ(shown(tested, table, 5), (std::vector<int>{1, 0, 4, 0, 0}));
+  EXPECT_EQ(tested.Ended_At(3), std::nullopt);  // row 4's request, moved up, goes on
+  EXPECT_EQ(tested.Ended_At(4), std::optional<std::size_t>(4));
+  EXPECT_EQ(tested.Ended_At(0), std::nullopt);  // the deleted row's request is nowhere
+
+  tested.Start(table, {1, 2});  // a new watch: nothing ended
+  EXPECT_EQ(tested.Ended_At(2), std::nullopt);
 }
 
 TEST(RowsToTest, TheRowsTheDeviceSendsNarrowedToTheSelection) {

@@ -100,6 +100,9 @@ TEST(WatchRecordTest, OneLinePerAnswerWrittenAsItComes) {
     CsvSeparator separator;
     std::string header;  // after the time's column
     std::vector<std::string> lines;  // after the time stamp
+    // The lines that end the second row's request, edited, and the third's,
+    // deleted, during the run.
+    std::string edited, deleted;
   } cases[] = {
       {CsvSeparator::Comma,
        ",table,row,cob_id,cob_id_hex,mnemonic,server,unit_id,function,address,status,ms,detail,Level [100] (°C),"
@@ -108,7 +111,11 @@ TEST(WatchRecordTest, OneLinePerAnswerWrittenAsItComes) {
        {",read,4,385,0x181,Level,127.0.0.1:502,1,3,100,ok,12,,1.7,0.0,6553.5",
         ",write,2,386,0x00000182,,10.0.0.5:1502,7,3,5,ok,3,,,,,-65535",
         ",read,9,387,0x183,\"Pump, \"\"main\"\"\",127.0.0.1:502,1,1,0,exception,,02 Illegal Data Address",
-        ",read,4,385,0x181,Level,127.0.0.1:502,1,3,100,refused,,\"Connection refused, \"\"really\"\"\""}},
+        ",read,4,385,0x181,Level,127.0.0.1:502,1,3,100,refused,,\"Connection refused, \"\"really\"\"\""},
+       ",write,2,386,0x00000182,,10.0.0.5:1502,7,3,5,edited,,Edited during the watch: not watched until Watch is "
+       "started again",
+       ",read,9,387,0x183,\"Pump, \"\"main\"\"\",127.0.0.1:502,1,1,0,deleted,,Deleted during the watch: not watched "
+       "until Watch is started again"},
       // Where semicolons separate, the comma is the decimal sign; quoted, as
       // the export quotes either separator, so that a reader that guesses
       // the separator finds the same fields.
@@ -119,7 +126,11 @@ TEST(WatchRecordTest, OneLinePerAnswerWrittenAsItComes) {
        {";read;4;385;0x181;Level;127.0.0.1:502;1;3;100;ok;12;;\"1,7\";\"0,0\";\"6553,5\"",
         ";write;2;386;0x00000182;;10.0.0.5:1502;7;3;5;ok;3;;;;;-65535",
         ";read;9;387;0x183;\"Pump, \"\"main\"\"\";127.0.0.1:502;1;1;0;exception;;02 Illegal Data Address",
-        ";read;4;385;0x181;Level;127.0.0.1:502;1;3;100;refused;;\"Connection refused, \"\"really\"\"\""}},
+        ";read;4;385;0x181;Level;127.0.0.1:502;1;3;100;refused;;\"Connection refused, \"\"really\"\"\""},
+       ";write;2;386;0x00000182;;10.0.0.5:1502;7;3;5;edited;;Edited during the watch: not watched until Watch is "
+       "started again",
+       ";read;9;387;0x183;\"Pump, \"\"main\"\"\";127.0.0.1:502;1;1;0;deleted;;Deleted during the watch: not watched "
+       "until Watch is started again"},
   };
   for (const auto& c : cases) {
     const test::TempDir temp;
@@ -140,6 +151,12 @@ TEST(WatchRecordTest, OneLinePerAnswerWrittenAsItComes) {
       // Readable while the run goes on, as after a kill.
       EXPECT_EQ(record_lines(file), expected);
     }
+    record.write_end(1, at, WatchRowEnd::Edited);
+    record.write_end(2, at, WatchRowEnd::Deleted);
+    record.write_end(3, at, WatchRowEnd::Deleted);  // no such row: nothing
+    expected.push_back(stamp + c.edited);
+    expected.push_back(stamp + c.deleted);
+    EXPECT_EQ(record_lines(file), expected);
     EXPECT_TRUE(record.good());
     EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.042[+-]\d\d:\d\d)")))
         << stamp;

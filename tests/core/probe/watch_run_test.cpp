@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -401,6 +402,40 @@ TEST(WatchRunTest, AFailingReportEndsTheRunAndIsThrownAgain) {
                std::runtime_error);
   EXPECT_EQ(calls, 3);
   EXPECT_TRUE(stop.requested());
+}
+
+// A retired request is sent no more while the others go on; a run whose
+// requests are all retired ends.
+TEST(WatchRunTest, ARetiredRequestIsSentNoMore) {
+  const ScriptedModbusServer server([](const ReceivedRead& read) { return ScriptedReply{answer_with(read, 7)}; });
+  const std::vector<WatchedRequest> requests = {
+      watched(Read_Requests(), 1, server.port(), modbus_function::Read_Holding_Registers, 10, 100),
+      watched(Read_Requests(), 2, server.port(), modbus_function::Read_Holding_Registers, 20, 100),
+  };
+  for (const bool retire_all : {false, true}) {
+    SCOPED_TRACE(retire_all ? "all retired" : "one retired");
+    auto retired = std::make_shared<WatchRetired>(requests.size());
+    WatchOptions options{Short_Timeout_Ms, 8, 100, retire_all ? 0u : 5u};
+    options.retired = retired;
+    Collected collected;
+    ProbeStop stop;
+    auto run = std::async(std::launch::async, [&] {
+      Run_Watch(requests, options, stop, [&](const WatchAnswer& answer) {
+        collected.by_index[answer.index].push_back(answer);
+        if (collected.count(0) == 2) retired->retire(0);
+        if (retire_all && collected.count(1) == 3) retired->retire(1);
+        retired->retire(99);  // outside the run: nothing
+      });
+    });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    run.get();
+    EXPECT_FALSE(stop.requested());
+    EXPECT_EQ(collected.count(0), 2u);
+    EXPECT_EQ(collected.count(1), retire_all ? 3u : 5u);
+  }
+  std::map<int, int> reads;  // by start address
+  for (const ReceivedRead& read : server.received()) ++reads[read.start];
+  EXPECT_EQ(reads, (std::map<int, int>{{10, 4}, {20, 8}}));
 }
 
 TEST(WatchRunTest, NothingToWatchEndsAtOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,18 @@ TEST(WatchValueTest, BitsAreZeroOrOneInEveryViewAndShortAnswersHaveNoValue) {
   EXPECT_FALSE(Decode_Value(one, {0, 2}, true, false, view(F::Unsigned32)));
   EXPECT_FALSE(Decode_Value(one, {1, 1}, true, false, {}));
   EXPECT_FALSE(Decode_Value({}, {0, 1}, false, false, {}));
+}
+
+TEST(WatchValueTest, ViewNumbersAsTyped) {
+  const struct {
+    const char* text;
+    std::optional<double> number;
+  } cases[] = {
+      {"0.1", 0.1},  {"0,1", 0.1},   {" -40 ", -40.0},    {"+2.5", 2.5},      {"1e3", 1000.0},
+      {"", {}},      {"abc", {}},    {"1,5,0", {}},       {"0x10", {}},       {"inf", {}},
+      {"nan", {}},   {"1e999", {}},  {"12 kg", {}},       {"--1", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse_View_Number(c.text), c.number) << '"' << c.text << '"';
 }
 
 TEST(WatchValueTest, FormatAndWordOrderNamesReadBack) {
