@@ -680,7 +680,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       }
       QTRY_VERIFY2(result(view, 1).endsWith(" ms: 5 bar"), qPrintable(result(view, 1)));
       QVERIFY2(result(view, 2).endsWith(" ms: 7 8 9"), qPrintable(result(view, 2)));  // not selected: as it was
-      QCOMPARE(names(dialog), QStringList{"Pressure 0-1"});
+      QCOMPARE(names(dialog), QStringList{"Pressure 0-1 (bar)"});
       QTRY_VERIFY(!line(dialog, 0).isEmpty() && line(dialog, 0).last() == 5.0);
 
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 2, 2)).center());
@@ -746,6 +746,38 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
     QCOMPARE(f.fakes.boxes.warnings.size(), 1);
     const QByteArray saved = f.read("PROJECTS/Plant1/watch-view.json");
     QVERIFY2(saved != broken && saved.contains("\"mV\""), saved.constData());
+    QVERIFY(f.fakes.boxes.errors.isEmpty());
+  }
+
+  // The plot's axes and minutes are the project's, as the user left them:
+  // the next watch starts with them, and the view file holds them.
+  void thePlotKeepsItsAxesAndMinutes() {
+    test::ModbusTestServer server({"127.0.0.1"});
+    server.set_holding_register(Watched_Register, 3);
+    Fixture f(1);
+    write_project(f, "Btn_COB_Request", {{.port = server.port()}});
+    f.open("Btn_COB_Request", [&](QDialog* dialog, QTableView* view) {
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 1).isEmpty());
+      auto* axes = find<QComboBox>(dialog, "CB_Plot_Axes");
+      axes->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(axes, Qt::Key_End);
+      const QString stacked = axes->currentText();
+      auto* minutes = find<QLineEdit>(dialog, "E_Plot_Minutes");
+      minutes->setFocus(Qt::TabFocusReason);
+      minutes->selectAll();
+      QTest::keyClicks(minutes, "12");
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Watch");
+      QTRY_VERIFY(!result(view, 1).isEmpty());
+      QCOMPARE(axes->currentText(), stacked);
+      QCOMPARE(minutes->text(), QStringLiteral("12"));
+      click(dialog, "Btn_Stop");
+      click(dialog, "Btn_Cancel");
+    });
+    const QByteArray saved = f.read("PROJECTS/Plant1/watch-view.json");
+    QVERIFY2(saved.contains("\"axis\"") && saved.contains("\"stacked\"") && saved.contains("\"minutes\": 12"),
+             saved.constData());
     QVERIFY(f.fakes.boxes.errors.isEmpty());
   }
 
@@ -845,7 +877,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
   // The plot shows the selected rows, registers as the CAN side reads them
   // (the row's Swap swaps the bytes of each), and the value under the
   // mouse; Pause holds the picture while the watch goes on.
-  void thePlotFollowsTheSelectionAndTheMouse() {
+  void thePlotFollowsTheSelectionTheFormatAndTheMouse() {
     test::ModbusTestServer server({"127.0.0.1"});
     server.set_holding_register(20, 1);
     server.set_holding_register(21, 2);
@@ -870,7 +902,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       QCOMPARE(line(dialog, 1).last(), 16777728.0);  // each register's bytes swapped: 0x0100'0200
 
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at(view, 2, 2)).center());
-      QCOMPARE(names(dialog), (QStringList{"Speed 0", "Speed 1"}));
+      QCOMPARE(names(dialog), QStringList{"Speed 0-1"});
 
       QCustomPlot* shown = plot(dialog);
       QTRY_VERIFY(!line(dialog, 0).isEmpty());
@@ -880,7 +912,7 @@ class RequestWatchScreenTest : public sw48230::test::ScreenTest {
       const QPoint point(qRound(shown->xAxis->coordToPixel(last.key)), qRound(shown->yAxis->coordToPixel(last.value)));
       QTest::mouseMove(shown, point);
       QTRY_VERIFY(QToolTip::isVisible());
-      QVERIFY2(QRegularExpression("^Speed 0: 256 at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+      QVERIFY2(QRegularExpression("^Speed 0-1: 16777728 at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
                    .match(QToolTip::text())
                    .hasMatch(),
                qPrintable(QToolTip::text()));

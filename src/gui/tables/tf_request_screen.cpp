@@ -340,6 +340,7 @@ RequestScreen::RequestScreen(const TableKind& kind, const Context& context, RowC
   });
   connect(Btn_Redo, &QPushButton::clicked, undo_, &QUndoStack::redo);
   connect(Btn_Plot_Show, &QPushButton::clicked, this, &RequestScreen::Btn_Plot_ShowClick);
+  connect(plot_, &WatchPlot::settings_changed, this, &RequestScreen::Plot_Settings_Changed);
   connect(test_panel_->test_button(), &QPushButton::clicked, this, &RequestScreen::Btn_TestClick);
   connect(test_panel_->watch_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(false); });
   connect(test_panel_->record_button(), &QPushButton::clicked, this, [this] { Btn_WatchClick(true); });
@@ -791,6 +792,9 @@ void RequestScreen::Btn_WatchClick(bool record) {
   last_run_watched_ = true;
   Start_Showing_Run(plan, picked);
   plot_->Watch(watch_log_.get(), std::move(plotted));
+  const TableWatchView& kept = view_.table(kind_);
+  plot_->Set_Minutes(kept.plot_minutes);
+  plot_->Apply_Settings(kept.screen);
   const auto shown = view_.table(kind_).screen.find(Plot_Shown_Key);
   Btn_Plot_Show->setChecked(shown == view_.table(kind_).screen.end() || shown->second != "false");
   Show_Plot();
@@ -894,6 +898,15 @@ void RequestScreen::Btn_Plot_ShowClick() {
   Save_View();
 }
 
+// The plot's axes and minutes are kept with the project's view, as the
+// user leaves them.
+void RequestScreen::Plot_Settings_Changed() {
+  TableWatchView& kept = view_.table(kind_);
+  for (auto& [key, value] : plot_->Settings()) kept.screen[key] = std::move(value);
+  kept.plot_minutes = plot_->Minutes();
+  Save_View();
+}
+
 // What the project keeps of the watch's view, read at each start of a
 // watch: a file changed beside the screen counts. A broken file is said
 // once an opening, and read as far as it goes.
@@ -954,6 +967,7 @@ QString RequestScreen::Watch_Row_Hint(int row) const {
       {std::to_string(counters.answers), std::to_string(counters.timeouts), std::to_string(counters.errors),
        std::to_string(counters.exceptions), std::to_string(counters.last_ms), std::to_string(counters.min_ms),
        std::to_string(counters.max_ms)}));
+  hint += QLatin1Char('\n') + Rate_Text(Watch_Row_Rate(*entry));
   if (*entry < watched_rows_.size()) {
     const ProbeRequest& request = watched_rows_[*entry].request;
     if (Lone_Last_Register(Reads_Registers(request), request.quantity, Entry_View(*entry).format)) {
@@ -961,7 +975,6 @@ QString RequestScreen::Watch_Row_Hint(int row) const {
                                                               {std::to_string(request.quantity)}));
     }
   }
-  hint += QLatin1Char('\n') + Rate_Text(Watch_Row_Rate(*entry));
   return hint;
 }
 

@@ -121,6 +121,7 @@ class RequestScreen : public Screen {
   void Refresh_Result_Hint();
   void Show_Plot();
   void Btn_Plot_ShowClick();
+  void Plot_Settings_Changed();
   void Load_View();
   void Save_View();
   QString Watch_Row_Hint(int row) const;

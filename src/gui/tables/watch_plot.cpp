@@ -208,6 +208,8 @@ WatchPlot::WatchPlot(QWidget* parent)
   Show_Settings();
 
   connect(E_Plot_Minutes, &QLineEdit::textChanged, this, [this] { Draw(); });
+  // Only the user's typing is a setting to keep.
+  connect(E_Plot_Minutes, &QLineEdit::textEdited, this, &WatchPlot::settings_changed);
   connect(Btn_Plot_Pause, &QPushButton::clicked, this, &WatchPlot::Pause_Clicked);
   connect(CB_Plot_Follow, &QCheckBox::toggled, this, &WatchPlot::Follow_Toggled);
   // Settings applied show in the combo without coming back as the user's.
@@ -292,6 +294,10 @@ void WatchPlot::Refresh(bool at_once) {
 }
 
 std::map<std::string, std::string> WatchPlot::Settings() const { return Plot_Settings_Texts(settings_); }
+
+int WatchPlot::Minutes() const { return E_Plot_Minutes->value(); }
+
+void WatchPlot::Set_Minutes(int minutes) { E_Plot_Minutes->setValue(minutes); }
 
 void WatchPlot::Apply_Settings(const std::map<std::string, std::string>& settings) {
   settings_ = Read_Plot_Settings(settings);

@@ -87,6 +87,9 @@ class WatchPlot final : public QWidget {
   // the rest at its default.
   std::map<std::string, std::string> Settings() const;
   void Apply_Settings(const std::map<std::string, std::string>& settings);
+  // The minutes shown, which settings_changed tells of as well.
+  int Minutes() const;
+  void Set_Minutes(int minutes);
 
   QCustomPlot* plot() const { return plot_; }
   // The controls over the plot, in the order the user reads them.
