@@ -15,10 +15,11 @@ std::string float_difference(double difference) {
   return std::string(text, result.ptr);
 }
 
-std::string signed_text(std::string text) {
-  if (text.empty() || text.front() == '-') return text;
-  if (text.find_first_not_of("0.") == std::string::npos) return text;  // nothing changed
-  return '+' + text;
+// A difference reads with its sign, but for none at all.
+void add_sign(std::string& text) {
+  if (text.empty() || text[0] == '-') return;
+  if (text.find_first_not_of("0.") == std::string::npos) return;  // nothing changed
+  text.insert(text.begin(), '+');
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ CursorReading Read_Cursors(const WatchLog& log, const SeriesKey& key, const Valu
   } else {
     text = Scaled_Text(difference, view);
   }
-  text = signed_text(std::move(text));
+  add_sign(text);
   if (!raw && !view.unit.empty()) text += ' ' + view.unit;
   reading.difference = std::move(text);
   return reading;
