@@ -32,8 +32,8 @@ Project full_project() {
   return project;
 }
 
-// Eight requests with a field changed, one with a new Cob-ID and two that
-// trade places.
+// Eight requests with a field changed, one renumbered (a new Cob-ID, the
+// rest as it was) and two that trade places.
 Project edited_project() {
   Project project = full_project();
   RequestTable read = bench::full_table();
@@ -81,7 +81,7 @@ void Compare512(benchmark::State& state) {
   const ImageView old_view = view_of(full_project(), state);
   const ImageView new_view = view_of(edited_project(), state);
   const ImageDiff expected = Compare_Images(old_view, new_view);
-  if (!full(old_view) || !full(new_view) || expected.requests.size() != 11) {
+  if (!full(old_view) || !full(new_view) || expected.requests.size() != 10) {
     state.SkipWithError("the edits are not the ones intended");
   }
   for (auto _ : state) {
