@@ -110,6 +110,15 @@ void english_and_german() {
   }
 }
 
+// A read table of one row of `quantity` holding registers at a port of
+// this computer.
+QByteArray one_read_row(std::uint16_t port, int quantity) {
+  return "<R><row Enable=\"Y\" COB=\"256\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" IP_Add_B2=\"0\" "
+         "IP_Add_B3=\"0\" IP_Add_B4=\"1\" Port=\"" +
+         QByteArray::number(port) + "\" ID_Modbus=\"1\" Type=\"2\" Address_Word=\"2\" Quantity=\"" +
+         QByteArray::number(quantity) + "\" PollTime=\"100\" MaxError=\"0\" Swap=\"N\"/></R>";
+}
+
 }  // namespace
 
 class ScreenLanguageTest : public test::ScreenTest {
@@ -211,12 +220,7 @@ class ScreenLanguageTest : public test::ScreenTest {
   void aRefusedConnectionIsSaidInTheLanguageOfTheScreen() {
     LanguageFixture f(QStringLiteral("Deutsch"), 1);
     const test::ClosedPort closed;
-    f.program.write("PROJECTS/Plant1/var.xml",
-                    "<R><row Enable=\"Y\" COB=\"256\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" "
-                    "IP_Add_B2=\"0\" IP_Add_B3=\"0\" IP_Add_B4=\"1\" Port=\"" +
-                        QByteArray::number(closed.port()) +
-                        "\" ID_Modbus=\"1\" Type=\"2\" Address_Word=\"2\" Quantity=\"1\" PollTime=\"100\" "
-                        "MaxError=\"0\" Swap=\"N\"/></R>");
+    f.program.write("PROJECTS/Plant1/var.xml", one_read_row(closed.port(), 1));
     f.start();
     QString shown;
     f.open("Btn_COB_Request", nullptr, [&](QDialog* screen) {
@@ -239,12 +243,7 @@ class ScreenLanguageTest : public test::ScreenTest {
     QFETCH(QString, language);
     LanguageFixture f(language, 1);
     const test::ClosedPort closed;
-    f.program.write("PROJECTS/Plant1/var.xml",
-                    "<R><row Enable=\"Y\" COB=\"256\" CAN_Type=\"CAN 2.0A (11 bits)\" IP_Add_B1=\"127\" "
-                    "IP_Add_B2=\"0\" IP_Add_B3=\"0\" IP_Add_B4=\"1\" Port=\"" +
-                        QByteArray::number(closed.port()) +
-                        "\" ID_Modbus=\"1\" Type=\"2\" Address_Word=\"2\" Quantity=\"2\" PollTime=\"100\" "
-                        "MaxError=\"0\" Swap=\"N\"/></R>");
+    f.program.write("PROJECTS/Plant1/var.xml", one_read_row(closed.port(), 2));
     f.start();
     f.open("Btn_COB_Request", nullptr, [&](QDialog* screen) {
       screen->resize(1366, 700);
